@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/Form.h"
+
+class XPForm;
+class XPLabel;
+class XPPicture;
+class XPButton;
+class WebBrowser;
+
+// The start window: loading it is the program's start-up, closing it ends the program.
+class frmMain : public Form {
+    Q_OBJECT
+public:
+    frmMain();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    void cmdAnagrafica_Click();
+    void cmdContiCorrenti_Click();
+    void cmdTipologia_Click();
+    void cmdReportistica_Click();
+    void cmdBackup_Click();
+    void cmdCambiaIntestazione_Click();
+    void cmdInfo_Click();
+    void cmdEsci_Click();
+    void annullaWhere();
+
+    XPForm *OsenXPForm1;
+    XPLabel *OsenXPLabel1;
+    XPPicture *OsenXPPicture1;
+    XPButton *cmdAnagrafica;
+    XPButton *cmdContiCorrenti;
+    XPButton *cmdTipologia;
+    XPButton *cmdReportistica;
+    XPButton *cmdBackup;
+    XPButton *cmdCambiaIntestazione;
+    XPButton *cmdInfo;
+    XPButton *cmdEsci;
+    WebBrowser *web;
+};
