@@ -95,15 +95,18 @@ frmEditAnagrafica::frmEditAnagrafica() : EditDialog("frmEditAnagrafica", "Anagra
         validDate(txtDataIscrizione, "Data di iscrizione non valida"),
         validDate(txtDataScadenzaIscrizione, "Data di scadenza iscrizione non valida"),
         // Customers without a card are never duplicates; a card is compared as it is stored, trimmed.
-        [this] {
-            const QString card = txtNumeroTessera->Text().trimmed();
-            if (card.isEmpty())
-                return Verdict::pass();
-            QString sql = "select count(*) as conteggio from anagrafica where numerotessera ='" + Pad(card) + "'";
-            if (!isNew())
-                sql += " And anagraficaid <> " + recordKeyText();
-            return unique(sql, QStringLiteral("Impossibile ") + (isNew() ? "inserire" : "modificare")
-                                   + " il record: numero di tessera duplicato.");
-        },
+        when([this] { return !txtNumeroTessera->Text().trimmed().isEmpty(); },
+             unique(
+                 [this] {
+                     QString sql = "select count(*) as conteggio from anagrafica where numerotessera ='"
+                                   + Pad(txtNumeroTessera->Text().trimmed()) + "'";
+                     if (!isNew())
+                         sql += " And anagraficaid <> " + recordKeyText();
+                     return sql;
+                 },
+                 [this] {
+                     return QStringLiteral("Impossibile ") + (isNew() ? "inserire" : "modificare")
+                            + " il record: numero di tessera duplicato.";
+                 })),
     };
 }

@@ -568,6 +568,26 @@ int WriteConfinement::authorize(void *self, int action, const char *first, const
     }
 }
 
+// ---- StatementDeadline ----
+
+StatementDeadline::StatementDeadline(SqliteDbComponent &db, std::chrono::steady_clock::time_point deadline)
+    : m_db(db.handle()), m_deadline(deadline)
+{
+    if (!m_db)
+        throw notOpen();
+    sqlite3_progress_handler(m_db, 1000, &StatementDeadline::progress, this);
+}
+
+StatementDeadline::~StatementDeadline() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+
+int StatementDeadline::progress(void *self)
+{
+    auto *const limit = static_cast<StatementDeadline *>(self);
+    if (std::chrono::steady_clock::now() >= limit->m_deadline)
+        limit->m_passed = true;
+    return limit->m_passed ? 1 : 0;
+}
+
 // ---- Transaction ----
 
 namespace {

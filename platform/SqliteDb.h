@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -220,6 +221,28 @@ private:
     sqlite3 *m_db;
     QByteArray m_table;
     Refusal m_refusal;
+};
+
+// While it lives, a statement on the connection still running at the deadline is stopped: it
+// fails with SQLite's "interrupted", and when it was writing SQLite takes back the whole open
+// transaction with it. The clock is read once every thousand steps of SQLite's machine, so a
+// statement that does little never reads it. It is the connection's only progress handler while
+// it lives.
+class StatementDeadline {
+public:
+    StatementDeadline(SqliteDbComponent &db, std::chrono::steady_clock::time_point deadline);
+    ~StatementDeadline();
+    StatementDeadline(const StatementDeadline &) = delete;
+    StatementDeadline &operator=(const StatementDeadline &) = delete;
+
+    // Whether a statement was stopped.
+    bool passed() const { return m_passed; }
+
+private:
+    static int progress(void *self);
+    sqlite3 *m_db;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_passed = false;
 };
 
 // One write that takes effect whole or not at all. commit() makes it permanent; leaving the

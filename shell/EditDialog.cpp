@@ -188,19 +188,33 @@ Check EditDialog::code(const XPTextBox *box, const QString &name)
     };
 }
 
-Verdict EditDialog::unique(const QString &countSql, const QString &message)
+namespace {
+// Holding the write lock the count is asked on the connection itself: a failure raises, and the
+// write tells it once, after taking everything back.
+bool countsAny(const QString &countSql)
 {
-    bool failed = false;
-    const bool exists = esisteRecordSQL(countSql, &failed);
-    if (failed)
-        return Verdict::stop();
-    return exists ? Verdict::refuse(message) : Verdict::pass();
+    const std::unique_ptr<Recordset> rs = gDb().query(countSql);
+    return !rs->EOF_() && vb::CDbl(rs->Fields()(QStringLiteral("conteggio")).Value()) > 0;
+}
+}
+
+Check EditDialog::unique(std::function<QString()> countSql, std::function<QString()> message)
+{
+    Check check = [countSql, message] {
+        bool failed = false;
+        const bool exists = esisteRecordSQL(countSql(), &failed);
+        if (failed)
+            return Verdict::stop();
+        return exists ? Verdict::refuse(message()) : Verdict::pass();
+    };
+    check.duplicateInLock = [countSql, message] { return countsAny(countSql()) ? message() : QString(); };
+    return check;
 }
 
 Check EditDialog::uniqueText(const QString &table, const QString &field, const XPTextBox *box, const QString &keyField,
                              const QString &message) const
 {
-    return [this, table, field, box, keyField, message] {
+    Check check = [this, table, field, box, keyField, message] {
         bool failed = false;
         const QVariant value(box->Text().trimmed());
         const bool exists =
@@ -210,13 +224,24 @@ Check EditDialog::uniqueText(const QString &table, const QString &field, const X
             return Verdict::stop();
         return exists ? Verdict::refuse(message) : Verdict::pass();
     };
+    check.duplicateInLock = [this, table, field, box, keyField, message] {
+        const QVariant value(box->Text().trimmed());
+        const QString sql =
+            m_isNew ? esisteRecordText(table, field, value, QStringLiteral("S"))
+                    : esisteRecordText(table, field, value, QStringLiteral("S"), keyField, QVariant(m_recordKey));
+        return countsAny(sql) ? message : QString();
+    };
+    return check;
 }
 
 Check EditDialog::when(std::function<bool()> condition, Check check)
 {
-    return [condition = std::move(condition), check = std::move(check)] {
-        return condition() ? check() : Verdict::pass();
-    };
+    Check guarded = [condition, check] { return condition() ? check() : Verdict::pass(); };
+    if (check.duplicateInLock)
+        guarded.duplicateInLock = [condition, again = check.duplicateInLock] {
+            return condition() ? again() : QString();
+        };
+    return guarded;
 }
 
 // ---- the dialog at work ----
@@ -435,9 +460,9 @@ bool findsRow(const QString &sql) { return !gDb().query(sql)->EOF_(); }
 void EditDialog::writeChecked(const QStringList &statements)
 {
     QVariantHash stored;
-    QString missing;
+    QString refusal;
     // The boxes come once the write lock is given back.
-    switch (writeUnlessStale(statements, stored, missing)) {
+    switch (writeUnlessStale(statements, stored, refusal)) {
     case WriteOutcome::Written:
         callBackThenUnload(this, [this] { callListBack(); });
         break;
@@ -447,11 +472,14 @@ void EditDialog::writeChecked(const QStringList &statements)
         takeOthersChanges(stored);
         refuse(kRecordChanged);
         break;
+    case WriteOutcome::Duplicate:
+        refuse(refusal);
+        break;
     case WriteOutcome::Gone:
         closeOnGoneRecord();
         break;
     case WriteOutcome::Missing: {
-        refuse(missing);
+        refuse(refusal);
         QVector<qint64> keys;
         for (const KeyCombo &kc : std::as_const(m_desc.combos))
             keys << *kc.chosen;
@@ -462,7 +490,7 @@ void EditDialog::writeChecked(const QStringList &statements)
 }
 
 EditDialog::WriteOutcome EditDialog::writeUnlessStale(const QStringList &statements, QVariantHash &stored,
-                                                      QString &missing)
+                                                      QString &refusal)
 {
     // Refused unless the write says why not: a raised error gDbWrite has told.
     WriteOutcome outcome = WriteOutcome::Refused;
@@ -477,11 +505,15 @@ EditDialog::WriteOutcome EditDialog::writeUnlessStale(const QStringList &stateme
             if (!stored.isEmpty() && stored != m_loadedRow)
                 return notWritten(WriteOutcome::Changed);
         }
+        // Before the first statement: a new row would count itself.
+        refusal = duplicateNow();
+        if (!refusal.isEmpty())
+            return notWritten(WriteOutcome::Duplicate);
         db.execute(statements.value(0));
         if (!m_isNew && db.changes() == 0)
             return notWritten(WriteOutcome::Gone);
-        missing = missingReference();
-        if (!missing.isEmpty())
+        refusal = missingReference();
+        if (!refusal.isEmpty())
             return notWritten(WriteOutcome::Missing);
         for (const QString &sql : statements.mid(1))
             db.execute(sql);
@@ -503,6 +535,15 @@ QVariantHash EditDialog::storedRow() const
         for (int i = 0; i < rs->Fields().Count(); ++i)
             row.insert(rs->Fields()(i).Name().toLower(), rs->Fields()(i).Value());
     return row;
+}
+
+QString EditDialog::duplicateNow() const
+{
+    for (const Check &check : m_desc.checks)
+        if (check.duplicateInLock)
+            if (QString refusal = check.duplicateInLock(); !refusal.isEmpty())
+                return refusal;
+    return QString();
 }
 
 QString EditDialog::missingReference() const

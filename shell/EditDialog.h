@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QtGlobal>
 #include <functional>
+#include <type_traits>
 
 class Control;
 class QWidget;
@@ -34,7 +35,27 @@ struct Verdict {
     // The check could not look and has said why: nothing is written, and no further message.
     static Verdict stop() { return {Stop, QString()}; }
 };
-using Check = std::function<Verdict()>;
+
+// One check of OK: any callable that answers a Verdict.
+class Check {
+public:
+    Check() = default;
+    template <class F, std::enable_if_t<
+                           !std::is_same_v<std::decay_t<F>, Check> && std::is_invocable_r_v<Verdict, std::decay_t<F> &>,
+                           int> = 0>
+    Check(F f) : m_verdict(std::move(f))
+    {
+    }
+    Verdict operator()() const { return m_verdict(); }
+
+    // A uniqueness check looks again holding the write lock, before anything is written: another
+    // program may have stored the same value since. It answers the refusal when it finds one and
+    // raises when it cannot look; empty for a check that has nothing to ask again.
+    std::function<QString()> duplicateInLock;
+
+private:
+    std::function<Verdict()> m_verdict;
+};
 
 // A control bound to a column: how its value is written into SQL and read back at load.
 struct BoundField {
@@ -223,12 +244,14 @@ protected:
     static Check number(const XPTextBox *box, const QString &message);
     // checkABICAB on a filled box, with the code's name for its messages.
     static Check code(const XPTextBox *box, const QString &name);
-    // Whether the count query ("... as conteggio ...") finds a row.
-    static Verdict unique(const QString &countSql, const QString &message);
+    // Refuses when the count query ("... as conteggio ...") finds a row. Both are asked when the
+    // check runs, so they may follow the mode and what was typed.
+    static Check unique(std::function<QString()> countSql, std::function<QString()> message);
     // The trimmed text must be new in table.field; in edit mode the record's own row, by
     // keyField, does not count.
     Check uniqueText(const QString &table, const QString &field, const XPTextBox *box, const QString &keyField,
                      const QString &message) const;
+    // The check, and its look inside the write lock, only while the condition holds.
     static Check when(std::function<bool()> condition, Check check);
 
     // The picker's date checked on leaving it: when the focus moves from the picker to another
@@ -248,12 +271,15 @@ private:
     const KeyCombo *comboOf(const XPComboBox *combo) const;
 
     // Another program on the same database. The write takes the write lock first; holding it,
-    // it writes only a record still as the dialog loaded it and still there, and only while
-    // every row it refers to still exists. Otherwise nothing of it is written and the user is
-    // told.
-    enum class WriteOutcome { Written, Refused, Changed, Gone, Missing };
+    // it writes only a record still as the dialog loaded it, still there and still unique by
+    // every uniqueness check, and only while every row it refers to still exists. Otherwise
+    // nothing of it is written and the user is told.
+    enum class WriteOutcome { Written, Refused, Changed, Duplicate, Gone, Missing };
     void writeChecked(const QStringList &statements);
-    WriteOutcome writeUnlessStale(const QStringList &statements, QVariantHash &stored, QString &missing);
+    // `refusal` receives the message of a Duplicate or a Missing.
+    WriteOutcome writeUnlessStale(const QStringList &statements, QVariantHash &stored, QString &refusal);
+    // The refusal of the first uniqueness check that finds a duplicate now; empty when none does.
+    QString duplicateNow() const;
     // The record's row as stored, every column by its name in lower case; empty when gone.
     QVariantHash storedRow() const;
     // The refusal of the first reference whose row is gone; empty when all are there.

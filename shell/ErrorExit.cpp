@@ -4,6 +4,7 @@
 #include "shell/ProgramFolder.h"
 #include <QDateTime>
 #include <QFile>
+#include <utility>
 
 QString gCurrentProcedure;
 QString gLogStatus;
@@ -44,11 +45,59 @@ Procedure::Procedure(QString owner, QString name, OwnerKind kind, ErrorForm form
 
 void Procedure::report(const PlatformError &e) const
 {
+    if (!ToldOnce::tells(e))
+        return;
     // An error raised while the exit itself is showing its message is not caught again here.
     try {
         showErrorExit(e, m_name, m_owner, m_kind, m_form);
     } catch (...) {
     }
+}
+
+namespace {
+// The innermost run of a ToldOnce, while one is running.
+ToldOnce *g_toldOnce = nullptr;
+}
+
+ToldOnce::Run::Run(ToldOnce &owner) : m_owner(owner), m_entered(!owner.m_running)
+{
+    // Entered again from inside its own run (a window activated meanwhile): the same run.
+    if (!m_entered)
+        return;
+    m_owner.m_running = true;
+    m_owner.m_outer = g_toldOnce;
+    m_owner.m_failedNow = false;
+    g_toldOnce = &m_owner;
+}
+
+ToldOnce::Run::~Run()
+{
+    if (!m_entered)
+        return;
+    m_owner.m_running = false;
+    g_toldOnce = m_owner.m_outer;
+    if (!m_owner.m_failedNow)
+        m_owner.m_remembered = false;
+}
+
+bool ToldOnce::tells(const PlatformError &e)
+{
+    bool tell = true;
+    for (ToldOnce *run = g_toldOnce; run; run = run->m_outer)
+        tell = run->note(e) && tell;
+    return tell;
+}
+
+bool ToldOnce::note(const PlatformError &e)
+{
+    if (std::exchange(m_failedNow, true))
+        return false;
+    if (m_remembered && e.number() == m_number && e.description() == m_description)
+        return false;
+    m_remembered = true;
+    m_number = e.number();
+    m_description = e.description();
+    return true;
 }
 
 void traceProcedure(const QString &owner, const QString &procedure)

@@ -62,6 +62,50 @@ private:
     ErrorForm m_form;
 };
 
+// Work that runs again and again, whose failures are one fault to the user (the start-up
+// statements, the settings read at every activation): in one run only the first error exit
+// speaks, and a failure told in an earlier run is not told again while it persists (the same
+// number and description), until a run goes through without a failure. Runs may nest; an outer
+// run hears what an inner one kept quiet.
+class ToldOnce {
+public:
+    ToldOnce() = default;
+    ToldOnce(const ToldOnce &) = delete;
+    ToldOnce &operator=(const ToldOnce &) = delete;
+
+    // Runs the body; true when no error exit fired in it. An error the body raises ends the run
+    // and goes on to the caller.
+    template <class F>
+    bool run(F &&body)
+    {
+        const Run scope(*this);
+        body();
+        return !m_failedNow;
+    }
+
+private:
+    friend class Procedure;
+    class Run {
+    public:
+        explicit Run(ToldOnce &owner);
+        ~Run();
+
+    private:
+        ToldOnce &m_owner;
+        bool m_entered;
+    };
+    // Whether an error exit is to show the failure; every run it is in notes it.
+    static bool tells(const PlatformError &e);
+    bool note(const PlatformError &e);
+
+    ToldOnce *m_outer = nullptr;
+    bool m_running = false;
+    bool m_failedNow = false;
+    bool m_remembered = false;
+    long m_number = 0;
+    QString m_description;
+};
+
 // Runs a statement whose failure the procedure passes over (On Error Resume Next).
 template <class F>
 void ignoreErrors(F &&body) noexcept

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <utility>
 
 QString gAggiornamenti[31];
 short gNumAggiornamenti = 0;
@@ -175,41 +178,126 @@ std::optional<QList<QByteArray>> reportFileLines(const QString &path, QString &r
     return lines;
 }
 
-// Runs the lines as one write that can change nothing but the report definitions: "" once it is
-// committed, else why none of it was kept.
-QString applyReportLines(const QList<QByteArray> &lines)
+// A report line may run this long, and the whole file twice that: a line that would run for ever
+// (a recursive query without a limit) must not keep the program, and the other till, waiting. The
+// shipped lines each take well under a millisecond.
+int g_lineSeconds = 5;
+constexpr int kFileLines = 2; // the file's limit, in line limits
+
+QString secondsText(int seconds)
 {
-    SqliteDbComponent &db = *gSqliteDb;
-    std::optional<Transaction> write;
+    return seconds == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(seconds);
+}
+
+// One line behind its own savepoint, able to write the report definitions only and stopped at
+// the deadline: "" when it took effect, or adds a definition that is there already; else why not.
+QString applyLine(SqliteDbComponent &db, QByteArray line, std::chrono::steady_clock::time_point deadline)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
     try {
-        write.emplace(db);
-    } catch (const PlatformError &e) {
-        return whyNotWritable(e);
-    }
-    {
-        WriteConfinement confined(db, QStringLiteral("reportistica"));
-        for (int i = 0; i < lines.size(); ++i) {
-            QByteArray line = lines.at(i);
-            if (line.endsWith('\r'))
-                line.chop(1);
+        Transaction step(db);
+        {
+            WriteConfinement confined(db, QStringLiteral("reportistica"));
+            StatementDeadline limit(db, deadline);
             try {
                 db.execute(QString::fromUtf8(line));
             } catch (const PlatformError &e) {
-                // A definition there from an earlier start is passed over, as it always was; any
-                // other refusal, or a database that took the whole write back, ends the file.
-                if (!SqliteDbComponent::rowAlreadyThere(e) || !db.inTransaction())
-                    return QStringLiteral("il database ha rifiutato la riga %1 (%2%3)")
-                        .arg(i + 1)
-                        .arg(e.description(), refusalText(confined.lastRefusal()));
+                if (limit.passed())
+                    return QStringLiteral("interrotta perché durava più di ") + secondsText(g_lineSeconds);
+                if (SqliteDbComponent::rowAlreadyThere(e) && db.inTransaction())
+                    return QString();
+                return QStringLiteral("rifiutata dal database (") + e.description()
+                       + refusalText(confined.lastRefusal()) + QLatin1Char(')');
             }
         }
-    }
-    try {
-        write->commit();
+        step.commit();
     } catch (const PlatformError &e) {
-        return QStringLiteral("il database non ha potuto salvare le modifiche (") + e.description() + QLatin1Char(')');
+        return QStringLiteral("rifiutata dal database (") + e.description() + QLatin1Char(')');
     }
     return QString();
+}
+
+// What a run of the file left out: why each line was not applied ("" for those that were), or,
+// in `whole`, why none of it was.
+struct FileRun {
+    QStringList why;
+    QString whole;
+};
+
+// Runs the lines in file order as one write, each on its own: a refused line is passed over and
+// the next runs. When SQLite takes the whole write back with a line (a line stopped while
+// writing, a full disk, an INSERT OR ROLLBACK) the file runs again without it, so the lines kept
+// are exactly those that took effect, and a start that is killed half-way changes nothing.
+FileRun applyReportLines(const QList<QByteArray> &lines)
+{
+    using Clock = std::chrono::steady_clock;
+    SqliteDbComponent &db = *gSqliteDb;
+    FileRun run;
+    run.why = QStringList(lines.size(), QString());
+    const std::chrono::seconds lineLimit(g_lineSeconds);
+    const Clock::time_point fileDeadline = Clock::now() + kFileLines * lineLimit;
+    for (bool again = true; again;) {
+        again = false;
+        std::optional<Transaction> write;
+        try {
+            write.emplace(db);
+        } catch (const PlatformError &e) {
+            run.whole = whyNotWritable(e);
+            return run;
+        }
+        for (int i = 0; i < lines.size() && !again; ++i) {
+            if (!run.why.at(i).isEmpty())
+                continue;
+            run.why[i] = applyLine(db, lines.at(i), std::min(Clock::now() + lineLimit, fileDeadline));
+            if (!db.inTransaction()) {
+                if (run.why.at(i).isEmpty())
+                    run.why[i] = QStringLiteral("rifiutata dal database");
+                again = true;
+            }
+        }
+        if (again)
+            continue;
+        try {
+            write->commit();
+        } catch (const PlatformError &e) {
+            run.whole =
+                QStringLiteral("il database non ha potuto salvare le modifiche (") + e.description() + QLatin1Char(')');
+        }
+    }
+    return run;
+}
+
+// The one message of a file that ran with lines left out; "" when every line was applied.
+QString linesNotApplied(const QStringList &why)
+{
+    int refused = 0;
+    int first = -1;
+    for (int i = 0; i < why.size(); ++i) {
+        if (why.at(i).isEmpty())
+            continue;
+        ++refused;
+        if (first < 0)
+            first = i;
+    }
+    if (refused == 0)
+        return QString();
+    const QString head = QStringLiteral("Il file dei report nuovireport.sql: ");
+    QString text = refused == 1 ? head
+                                      + QStringLiteral("la riga %1 di %2 non è stata applicata, %3.")
+                                            .arg(first + 1)
+                                            .arg(why.size())
+                                            .arg(why.at(first))
+                                : head
+                                      + QStringLiteral("%1 righe su %2 non sono state applicate; la prima è la "
+                                                       "riga %3, %4.")
+                                            .arg(refused)
+                                            .arg(why.size())
+                                            .arg(first + 1)
+                                            .arg(why.at(first));
+    if (refused < why.size())
+        text += QStringLiteral("\nLe altre righe sono state applicate.");
+    return text;
 }
 } // namespace
 
@@ -248,14 +336,21 @@ void AggiornaReportistica()
         OpenDb();
         if (!gSqliteDb || !gSqliteDb->isOpen())
             return;
-        // Applied whole or not at all, and able to write the report definitions only: a file
-        // damaged or written to harm is told once and changes nothing.
+        // Line by line, each able to write the report definitions only and for a bounded time;
+        // a file that is no text is not run at all. Whatever was left out is told in one message.
+        QString message;
         QString refusal;
-        const std::optional<QList<QByteArray>> lines = reportFileLines(path, refusal);
-        if (lines)
-            refusal = applyReportLines(*lines);
+        if (const std::optional<QList<QByteArray>> lines = reportFileLines(path, refusal)) {
+            const FileRun run = applyReportLines(*lines);
+            refusal = run.whole;
+            message = linesNotApplied(run.why);
+        }
         if (!refusal.isEmpty())
-            MyMsgBox(reportFileNotApplied(refusal), 48, QStringLiteral("Norvik"));
+            message = reportFileNotApplied(refusal);
+        if (!message.isEmpty())
+            MyMsgBox(message, 48, QStringLiteral("Norvik"));
         CloseDb();
     });
 }
+
+int setReportLineLimitForTests(int seconds) { return std::exchange(g_lineSeconds, seconds); }

@@ -11,3 +11,8 @@ void AggiornaDatabase();
 // program can tell, and that the program goes on with what it can read.
 bool databaseTakesWrites();
 void AggiornaReportistica();
+
+// ---- for tests only ----
+// How long a line of the report file may run (5 seconds), and the file twice that; returns the
+// limit it replaces.
+int setReportLineLimitForTests(int seconds);

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string_view>
 
-short gPrtCSize = 0;
+// What the settings a new database starts with say, until the main window reads them.
+short gPrtCSize = short(settingDefault(QStringLiteral("PRTCSIZE")).toInt());
 short gFaseUpdate = 0;
 
 namespace {
@@ -22,19 +23,27 @@ const QList<QPair<QString, QString>> &settingDefaults()
     return defaults;
 }
 
-QString getSetting(const QString &key)
+QString settingDefault(const QString &key)
+{
+    for (const auto &[name, value] : settingDefaults())
+        if (name == key)
+            return value;
+    return QString();
+}
+
+QString getSetting(const QString &key, bool *failed)
 {
     Procedure p(kModule, QStringLiteral("getSetting"), OwnerKind::Modulo);
     QString result;
+    bool read = false;
     p.run([&] {
         OpenDb();
         // A database that could not be written at its first start has no settings yet: what the
         // start would have written holds, without a message at every activation.
         if (gSqliteDb && gSqliteDb->isOpen()
             && !gSqliteDb->hasObject(QStringLiteral("table"), QStringLiteral("settings"))) {
-            for (const auto &[name, value] : settingDefaults())
-                if (name == key)
-                    result = value;
+            result = settingDefault(key);
+            read = true;
             return;
         }
         releaseRs();
@@ -48,8 +57,11 @@ QString getSetting(const QString &key)
                 throw PlatformError(94, QStringLiteral("Invalid use of Null"));
             result = vb::Str(v);
         }
+        read = true;
         CloseDb();
     });
+    if (failed)
+        *failed = !read;
     return result;
 }
 
@@ -105,10 +117,9 @@ bool countAboveZero(Procedure &p, const QString &sql, bool *failed)
 }
 }
 
-bool esisteRecord(const QString &table, const QString &field, const QVariant &value, const QString &kind,
-                  const QString &exclField, const QVariant &exclValue, bool *failed)
+QString esisteRecordText(const QString &table, const QString &field, const QVariant &value, const QString &kind,
+                         const QString &exclField, const QVariant &exclValue)
 {
-    Procedure p(kModule, QStringLiteral("esisteRecord"), OwnerKind::Modulo);
     QString sql = QStringLiteral("select count(*) as conteggio from ") + table + QStringLiteral(" where ") + field;
     if (kind == QLatin1String("N"))
         sql += QStringLiteral(" = ") + vb::Str(value);
@@ -117,7 +128,14 @@ bool esisteRecord(const QString &table, const QString &field, const QVariant &va
                + QStringLiteral("'");
     if (!exclField.isEmpty())
         sql += QStringLiteral("  and ") + exclField + QStringLiteral(" <>") + vb::Str(exclValue);
-    return countAboveZero(p, sql, failed);
+    return sql;
+}
+
+bool esisteRecord(const QString &table, const QString &field, const QVariant &value, const QString &kind,
+                  const QString &exclField, const QVariant &exclValue, bool *failed)
+{
+    Procedure p(kModule, QStringLiteral("esisteRecord"), OwnerKind::Modulo);
+    return countAboveZero(p, esisteRecordText(table, field, value, kind, exclField, exclValue), failed);
 }
 
 bool esisteRecordSQL(const QString &sql, bool *failed)

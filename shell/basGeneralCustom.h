@@ -13,7 +13,11 @@ extern short gFaseUpdate;
 // The settings a new database starts with, in the order the start-up statements insert them;
 // getSetting answers them while the database has no settings table.
 const QList<QPair<QString, QString>> &settingDefaults();
-QString getSetting(const QString &key);
+// The default of one setting; "" for a key that has none.
+QString settingDefault(const QString &key);
+// A read that fails shows its message and answers ""; *failed tells a caller that must keep what
+// it read before.
+QString getSetting(const QString &key, bool *failed = nullptr);
 void aggiornaFaseUpdate(short n);
 bool fileExists(const QString &path);
 
@@ -24,5 +28,8 @@ QString wrapbooleanchk(const QVariant &value);
 bool esisteRecord(const QString &table, const QString &field, const QVariant &value, const QString &kind,
                   const QString &exclField = QString(), const QVariant &exclValue = QVariant(), bool *failed = nullptr);
 bool esisteRecordSQL(const QString &sql, bool *failed = nullptr);
+// The count esisteRecord runs, for a caller that asks it on the connection itself.
+QString esisteRecordText(const QString &table, const QString &field, const QVariant &value, const QString &kind,
+                         const QString &exclField = QString(), const QVariant &exclValue = QVariant());
 QString checkABICAB(const QString &code, const QString &name);
 void sortGridByDate(MSFlexGrid *grid, int column, int order);

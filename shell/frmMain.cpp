@@ -99,7 +99,8 @@ void frmMain::Form_Load()
             return;
         // A database that takes no writes is told once; the start then writes nothing.
         if (databaseTakesWrites()) {
-            AggiornaDatabase();
+            // A damaged settings table refuses each statement alike: one message for them all.
+            m_settingsFaults.run([] { AggiornaDatabase(); });
             AggiornaReportistica();
         }
         CenterForm(this);
@@ -116,10 +117,20 @@ void frmMain::Form_Load()
 void frmMain::Form_Activate()
 {
     Procedure p(kForm, QStringLiteral("Form_Activate"));
-    p.run([] {
+    p.run([this] {
         gErrorTrapOn = true;
-        gPrtCSize = vb::CInt(getSetting(QStringLiteral("PRTCSIZE")));
-        gLogStatus = getSetting(QStringLiteral("LOGSTATUS"));
+        // A setting that cannot be read leaves the value read last in force; told once, not at
+        // every return to this window. A stored size that is no number is told as always.
+        m_settingsFaults.run([] {
+            bool failed = false;
+            const QString size = getSetting(QStringLiteral("PRTCSIZE"), &failed);
+            if (failed)
+                return;
+            gPrtCSize = vb::CInt(size);
+            const QString trace = getSetting(QStringLiteral("LOGSTATUS"), &failed);
+            if (!failed)
+                gLogStatus = trace;
+        });
     });
 }
 

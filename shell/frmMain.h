@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Form.h"
+#include "shell/ErrorExit.h"
 
 class XPForm;
 class XPLabel;
@@ -47,6 +48,8 @@ private:
     // The phase call, the filters cleared and the register shown by name: what each register
     // button does inside its own error exit.
     void openRegister(const QString &window);
+    // The settings table's failures, at start and at each activation: one fault, one message.
+    ToldOnce m_settingsFaults;
 
 protected:
     // Esc does not close the start window: only "Es&ci" and the frame's close button end the program.

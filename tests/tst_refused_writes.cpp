@@ -207,6 +207,26 @@ void writtenOnNextOk(EditDialog *d, const TestProgram &prog, const Kind &k, int 
     QCOMPARE(k.rows(prog), before + 1);
 }
 
+// The other program's statement, run once on its own connection just before the program takes
+// the write lock (the trace sees a statement before it runs); whether it ran.
+struct {
+    QString dbPath, sql;
+    bool ran = false;
+} gAtLock;
+
+int runOtherAtLock(unsigned, void *, void *, void *sql)
+{
+    if (gAtLock.sql.isEmpty() || qstrncmp(static_cast<const char *>(sql), "BEGIN IMMEDIATE", 15) != 0)
+        return 0;
+    const QString other = std::exchange(gAtLock.sql, QString());
+    try {
+        TestProgram::exec(gAtLock.dbPath, other);
+        gAtLock.ran = true;
+    } catch (const std::exception &) {
+    }
+    return 0;
+}
+
 // Answers the next box after the other program, on its own connection, has tried to write
 // while the box is up; whether it could is kept in `wrote`.
 void answerAfterOtherWrite(const TestProgram &prog, const QString &sql, bool &wrote, int answer = MsgCode::AnsOk)
@@ -317,6 +337,84 @@ private slots:
         QVERIFY(d->isLoaded());
         QCOMPARE(k.rows(prog), rows);
         writtenOnNextOk(d, prog, k, rows);
+    }
+
+    // The other program stores the same value after the dialog has found it new and before the
+    // dialog takes the write lock: refused with the dialog's own message once the lock is given
+    // back, the other's row alone holds the value, and a new value is then written.
+    void duplicateStoredBeforeTheLock_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString already = "Il record già esiste";
+        for (const bool isNew : {true, false}) {
+            const QString mode = isNew ? "added" : "edited";
+            const QString card = QStringLiteral("Impossibile %1 il record: numero di tessera duplicato.")
+                                     .arg(isNew ? "inserire" : "modificare");
+            QTest::addRow("customer card, %s", qPrintable(mode)) << 0 << isNew << "txtNumeroTessera"
+                                                                 << "NumeroTessera"
+                                                                 << "T'9" << card;
+            QTest::addRow("type name, %s", qPrintable(mode)) << 1 << isNew << "txtTipologia"
+                                                             << "Tipologia"
+                                                             << "Amici" << already;
+            QTest::addRow("account description, %s", qPrintable(mode)) << 4 << isNew << "txtDescrizione"
+                                                                       << "Descrizione"
+                                                                       << "Conto gemello" << already;
+        }
+    }
+    void duplicateStoredBeforeTheLock()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, isNew);
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        const Kind &k = kinds().at(kind);
+        TestProgram prog;
+        seedShop(prog);
+        const int rows = k.rows(prog);
+        ListWindow *w = nullptr;
+        const QString id = openOnFirstRow(k, &w);
+        const QStringList listBefore = shown(w);
+        EditDialog *d = k.openDialog(isNew);
+        k.fill(d);
+        auto *typedBox = dynamic_cast<QLineEdit *>(d->control(box));
+        QVERIFY(typedBox);
+        typeInto(typedBox, value);
+        const QStringList typed = shown(d);
+        const QString holders = "select group_concat(rowid) from " + k.table + " where " + column + " = ";
+        const QString edited = "select " + column + " from " + k.table + " where rowid = " + id;
+        const QString editedBefore = prog.scalar(edited);
+
+        gAtLock.dbPath = prog.dbPath();
+        gAtLock.sql = "insert into " + k.table + " (" + column + ") values (" + sqlText(value) + ")";
+        gAtLock.ran = false;
+        sqlite3_trace_v2(gSqliteDb->handle(), SQLITE_TRACE_STMT, runOtherAtLock, nullptr);
+        clickOk(d);
+        sqlite3_trace_v2(gSqliteDb->handle(), 0, nullptr, nullptr);
+        QVERIFY(gAtLock.ran); // the check before the lock found the value new
+        QCOMPARE(prompts(), QStringList{message});
+        QVERIFY(d->isLoaded());
+        QCOMPARE(shown(d), typed);
+        QCOMPARE(shown(w), listBefore);
+        QCOMPARE(k.rows(prog), rows + 1);
+        QCOMPARE(prog.scalar(holders + sqlText(value)), prog.scalar("select max(rowid) from " + k.table));
+        QCOMPARE(prog.scalar(edited), editedBefore);
+
+        typeInto(typedBox, value + " bis");
+        clickOk(d);
+        NO_BOXES();
+        QVERIFY(!d->isLoaded());
+        QCOMPARE(k.rows(prog), rows + (isNew ? 2 : 1));
+        QCOMPARE(prog.scalar("select count(*) from " + k.table + " where " + column + " = " + sqlText(value + " bis")),
+                 QStringLiteral("1"));
+        if (!isNew)
+            QCOMPARE(prog.scalar(edited), value + " bis");
     }
 
     // The other program deleted the record: nothing of the OK is written (a payment's renewal

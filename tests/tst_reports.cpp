@@ -174,6 +174,21 @@ void refusedWhole(const TestProgram &prog, const QByteArray &content, const QStr
     DialogScript::reset();
 }
 
+// A start on the report file holding `content`: one message, that the lines told by `refused`
+// were left out; the definitions then hold `titles` (ordine and titolo, by ordine) when given.
+void linesRefused(const TestProgram &prog, const QByteArray &content, const QString &refused,
+                  const QString &titles = QString())
+{
+    QFile::remove(reportFile(prog));
+    QVERIFY(writeFile(reportFile(prog), content));
+    AggiornaReportistica();
+    QCOMPARE(prompts(), QStringList{"Il file dei report nuovireport.sql: " + refused});
+    if (!titles.isNull())
+        QCOMPARE(prog.scalar("SELECT group_concat(ordine || titolo) FROM (SELECT * FROM reportistica ORDER BY ordine)"),
+                 titles);
+    DialogScript::reset();
+}
+
 struct Expected {
     QStringList answers;
     int rows;          // data rows
@@ -698,53 +713,75 @@ private slots:
         QCOMPARE(prog.scalar("SELECT count(*) FROM reportistica"), QString::number(count));
     }
 
-    // A start applies the file whole or leaves the definitions as they were, with one message.
-    void aStartNeverLeavesHalfTheDefinitions()
+    // Each line runs on its own, in file order: a refused line is passed over and the next runs;
+    // one message tells how many were refused, and the first with its reason.
+    void eachLineTakesEffectOnItsOwn()
     {
         TestProgram prog;
         installShippedReports(prog);
         const QString shipped = definitions(prog);
+        const QByteArray uno = "INSERT INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\n";
+        const QByteArray tre = "INSERT INTO reportistica (ordine, titolo) VALUES (3, 'Tre')\n";
 
-        // Another program holds the database: one message, nothing changed.
+        // Three lines, the second invalid half-way: the first and the third take effect, nothing
+        // of the second.
+        linesRefused(prog,
+                     "DELETE FROM reportistica WHERE ordine > 0\nINSERT INTO reportistica (ordine, titolo) VALUES (2, "
+                     "'Due'); SELEC 1\n"
+                         + tre,
+                     "la riga 2 di 3 non è stata applicata, rifiutata dal database (near \"SELEC\": syntax error).\n"
+                     "Le altre righe sono state applicate.",
+                     "3Tre");
+        // The shipped file with its sixth line damaged: every other definition is there.
+        QList<QByteArray> lines = readFile(kShipped).split('\n');
+        lines[5].replace("INSERT", "INSRT");
+        linesRefused(prog, lines.join('\n'),
+                     "la riga 6 di 18 non è stata applicata, rifiutata dal database (near \"INSRT\": syntax error).\n"
+                     "Le altre righe sono state applicate.");
+        QStringList without5 = shipped.split('\n');
+        without5.removeIf([](const QString &d) { return d.startsWith("5|"); });
+        QCOMPARE(definitions(prog), without5.join('\n'));
+
+        // Another program holds the database: nothing can run, one message, nothing changed.
+        installShippedReports(prog);
         sqlite3 *other = nullptr;
         QCOMPARE(sqlite3_open(prog.dbPath().toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        refusedWhole(prog,
-                     "DELETE FROM reportistica\nINSERT INTO reportistica (ordine, sqlreport, titolo) VALUES (1, ' 1', "
-                     "'Nuovo')\n",
+        refusedWhole(prog, "DELETE FROM reportistica\n" + uno,
                      "il database è bloccato da un altro programma che lo sta modificando (database is locked)",
                      shipped);
         sqlite3_close(other);
 
-        // The disk fills half-way: the database takes the write back; the lines after it are
-        // not run on their own.
+        // The disk fills at the third line: the database takes the whole write back with it, and
+        // the file runs again without it.
         const QString pages = prog.scalar("PRAGMA page_count");
         gSqliteDb->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toInt() + 1));
-        refusedWhole(prog,
-                     "DELETE FROM reportistica\n"
-                     "INSERT INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\n"
-                     "INSERT INTO reportistica (ordine, titolo) VALUES (2, zeroblob(100000))\n"
-                     "INSERT INTO reportistica (ordine, titolo) VALUES (3, 'Tre')\n",
-                     "il database ha rifiutato la riga 3 (database or disk is full)", shipped);
+        linesRefused(prog,
+                     "DELETE FROM reportistica\n" + uno
+                         + "INSERT INTO reportistica (ordine, titolo) VALUES (2, zeroblob(100000))\n" + tre,
+                     "la riga 3 di 4 non è stata applicata, rifiutata dal database (database or disk is full).\n"
+                     "Le altre righe sono state applicate.",
+                     "1Uno,3Tre");
         gSqliteDb->execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
 
-        // One line refused: nothing of the file is kept, not even the lines before it.
-        refusedWhole(prog,
-                     "DELETE FROM reportistica\r\n"
-                     "INSERT INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\r\n"
-                     "\r\n"
-                     "INSERT INTO nessuna VALUES (1)\r\n"
-                     "INSERT INTO reportistica (ordine, titolo) VALUES (3, 'Tre')\r\n",
-                     "il database ha rifiutato la riga 4 (no such table: nessuna)", shipped);
+        // Blank lines and CR LF line ends; a missing table.
+        linesRefused(
+            prog, "DELETE FROM reportistica\r\n" + uno.chopped(1) + "\r\n\r\nINSERT INTO nessuna VALUES (1)\r\n" + tre,
+            "la riga 4 di 5 non è stata applicata, rifiutata dal database (no such table: nessuna).\n"
+            "Le altre righe sono state applicate.",
+            "1Uno,3Tre");
         QVERIFY(!gSqliteDb->inTransaction());
 
-        // A line that makes the database take the whole write back ends the file there; a good
-        // file reads what it likes, and a definition there from an earlier start is passed over.
-        refusedWhole(prog,
+        // A line that makes the database take the whole write back is passed over like any other;
+        // a definition there from an earlier start is passed over silently, and a good file reads
+        // what it likes.
+        linesRefused(prog,
                      "INSERT INTO reportistica (ordine, titolo) VALUES (60, 'Sessanta')\n"
                      "INSERT OR ROLLBACK INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\n"
                      "INSERT INTO reportistica (ordine, titolo) VALUES (61, 'Sessantuno')\n",
-                     "il database ha rifiutato la riga 2 (UNIQUE constraint failed: reportistica.ordine)", shipped);
+                     "la riga 2 di 3 non è stata applicata, rifiutata dal database (UNIQUE constraint failed: "
+                     "reportistica.ordine).\nLe altre righe sono state applicate.",
+                     "1Uno,3Tre,60Sessanta,61Sessantuno");
         QVERIFY(writeFile(reportFile(prog),
                           "INSERT INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\n"
                           "INSERT INTO reportistica (ordine, titolo) SELECT 50, max(Cognome) FROM Anagrafica\n"
@@ -753,12 +790,44 @@ private slots:
         AggiornaReportistica();
         NO_BOXES();
         QCOMPARE(prog.scalar("SELECT group_concat(ordine || titolo) FROM reportistica"),
-                 QStringLiteral("1Pagamenti del mese,50Zeta"));
+                 QStringLiteral("1Uno,50Zeta,60Sessanta,61Sessantuno"));
+    }
+
+    // A line that would run for ever is stopped at its limit and counts as refused: the other
+    // lines apply, the write lock is given back, and the whole file never runs longer than twice
+    // the limit of one line.
+    void aRunawayLineIsStopped()
+    {
+        TestProgram prog;
+        const int limit = setReportLineLimitForTests(1);
+        const QByteArray writesForever = "INSERT INTO reportistica (ordine, titolo) WITH RECURSIVE c(x) AS (SELECT 1 "
+                                         "UNION ALL SELECT x + 1 FROM c) SELECT 100 + x, 'x' FROM c WHERE x < 0\n";
+        const QByteArray readsForever = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT "
+                                        "count(*) FROM c\n";
+        QElapsedTimer clock;
+        clock.start();
+        linesRefused(prog,
+                     "INSERT INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\n" + writesForever
+                         + "INSERT INTO reportistica (ordine, titolo) VALUES (3, 'Tre')\n" + readsForever
+                         + writesForever.repeated(4) + "INSERT INTO reportistica (ordine, titolo) VALUES (9, 'Nove')\n",
+                     "6 righe su 9 non sono state applicate; la prima è la riga 2, interrotta perché durava più di "
+                     "1 secondo.\nLe altre righe sono state applicate.",
+                     "1Uno,3Tre,9Nove");
+        const qint64 took = clock.elapsed();
+        setReportLineLimitForTests(limit);
+        // Six lines of a second each would take six.
+        QVERIFY2(took < 4500, qPrintable(QString::number(took)));
+        QVERIFY(!gSqliteDb->inTransaction());
+        // The other till writes at once.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(prog.dbPath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
     }
 
     // While the file runs it reads anything and writes the report definitions only: a line that
-    // would write anything else is refused by the database, nothing of the file is kept, one
-    // message names the line and the reason, and the program writes as before afterwards.
+    // would write anything else is refused by the database and passed over, one message names the
+    // line and the reason, and the program writes as before afterwards.
     void reportFileWritesDefinitionsOnly_data()
     {
         QTest::addColumn<QByteArray>("line"); // after the shipped lines; none: a trigger of the database
@@ -781,22 +850,25 @@ private slots:
         addReport(prog, 99, " 1", "Vecchio report");
         if (line.isEmpty())
             prog.exec("CREATE TRIGGER svuota AFTER INSERT ON reportistica BEGIN DELETE FROM Anagrafica; END");
-        // All that a line could reach, in one text.
+        // All that a line could reach besides the definitions, in one text.
         const auto state = [&] {
-            return definitions(prog) + prog.scalar("SELECT group_concat(name || sql) FROM sqlite_master")
+            return prog.scalar("SELECT group_concat(name || sql) FROM sqlite_master")
                    + prog.scalar("SELECT group_concat(Cognome) FROM Anagrafica")
                    + gSqliteDb->query("PRAGMA journal_mode")->Fields()(0).Text()
                    + QString::number(QFileInfo::exists(prog.folder() + "/altro.db3"));
         };
         const QString before = state();
         const QByteArray file = readFile(kShipped) + line + "\n";
-        refusedWhole(prog, file,
-                     QStringLiteral("il database ha rifiutato la riga %1 (not authorized: %2, mentre il file dei "
-                                    "report può scrivere solo nella tabella reportistica)")
-                         .arg(line.isEmpty() ? 2 : int(file.count('\n')))
-                         .arg(reason),
-                     definitions(prog));
+        const QString why = QStringLiteral("rifiutata dal database (not authorized: %1, mentre il file dei report può "
+                                           "scrivere solo nella tabella reportistica).\nLe altre righe sono state "
+                                           "applicate.")
+                                .arg(reason);
+        // The trigger refuses every INSERT of the shipped file; the DELETE before them runs.
+        linesRefused(prog, file,
+                     line.isEmpty() ? "17 righe su 19 non sono state applicate; la prima è la riga 2, " + why
+                                    : "la riga 19 di 19 non è stata applicata, " + why);
         QCOMPARE(state(), before);
+        QCOMPARE(prog.scalar("SELECT count(*) FROM reportistica"), line.isEmpty() ? "0" : "17");
         // The confinement ends with the file.
         QVERIFY(!gSqliteDb->inTransaction());
         QVERIFY(gDbExecute("DROP TABLE Girate"));

@@ -111,6 +111,16 @@ void damagePage(const QString &path, int number)
     garble(path, qint64(number - 1) * page, page);
 }
 
+// The main window activated again, coming back from another window of the program.
+void activatedAgain(Form *main)
+{
+    Form other(QStringLiteral("frmAltro"));
+    other.Load();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&other, &activate);
+    QApplication::sendEvent(main, &activate);
+}
+
 // Customers 'Cliente 1' to 'Cliente 3000' of one type: many pages of them.
 const QString kManyCustomers =
     QStringLiteral("INSERT OR IGNORE INTO TipologiaPersone (TIPOLOGIAID, Tipologia) VALUES (1, 'Socio');"
@@ -197,9 +207,9 @@ private slots:
         prog.exec("DROP TABLE reportistica");
         QVERIFY(QFile::copy(NORVIK_SOURCE_DIR "/data/nuovireport.sql", prog.folder() + "/nuovireport.sql"));
         QVERIFY(openForm<frmMain>()->isLoaded());
-        QCOMPARE(prompts(), QStringList{"Il file dei report nuovireport.sql non è stato applicato: il database ha "
-                                        "rifiutato la riga 1 (no such table: reportistica).\nLe definizioni dei "
-                                        "report restano quelle di prima."});
+        QCOMPARE(prompts(), QStringList{"Il file dei report nuovireport.sql: 18 righe su 18 non sono state applicate; "
+                                        "la prima è la riga 1, rifiutata dal database (no such table: "
+                                        "reportistica)."});
     }
 
     // A database that takes no writes is told once at start, why included; the program goes on:
@@ -464,6 +474,72 @@ private slots:
         prog.exec("insert into settings values ('NULLO', null)");
         QCOMPARE(getSetting("NULLO"), QString());
         QVERIFY(prompts().value(0).endsWith("in procedure getSetting of Modulo basGeneralCustom"));
+    }
+
+    // Settings that cannot be read at an activation: the database's message alone, the values
+    // read last kept, and not told again while the read fails the same way; told again once a
+    // read has worked in between.
+    void settingsThatCannotBeReadAreToldOnce()
+    {
+        TestProgram prog;
+        frmMain *m = openForm<frmMain>();
+        const auto returnToMain = [m] { activatedAgain(m); };
+        prog.exec("update settings set value='9' where mnemocode='PRTCSIZE'");
+        returnToMain();
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("9OFF"));
+        sqlite3_busy_timeout(gSqliteDb->handle(), 10);
+        sqlite3 *holder = nullptr;
+        QCOMPARE(sqlite3_open(prog.dbPath().toUtf8().constData(), &holder), SQLITE_OK);
+        const auto hold = [&] {
+            QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        const auto release = [&] { QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); };
+        const QStringList locked{"Error 5 (database is locked) in procedure getSetting of Modulo basGeneralCustom"};
+        hold();
+        gLogStatus = "ON"; // as if it was read so: a failed read leaves it
+        returnToMain();
+        returnToMain();
+        QCOMPARE(prompts(), locked);
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("9ON"));
+        release();
+        prog.exec("update settings set value='10' where mnemocode='PRTCSIZE'");
+        returnToMain();
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("10OFF"));
+        hold();
+        returnToMain();
+        release();
+        QCOMPARE(prompts(), locked + locked);
+        sqlite3_close(holder);
+    }
+
+    // A damaged settings table: one message at start for the statements that fill it and the
+    // reads at every activation; the defaults hold, and the main window's access keys open the
+    // lists.
+    void damagedSettingsAreToldOnce()
+    {
+        TestProgram prog(true, false);
+        seedShop(prog);
+        TestProgram::exec(prog.dbPath(), "create table settings (mnemocode text primary key, value text)");
+        // The table and the index of its keys.
+        const QStringList roots =
+            prog.scalar("select group_concat(rootpage) from sqlite_master where tbl_name = 'settings'").split(',');
+        resetDatabaseForTests();
+        for (const QString &root : roots)
+            damagePage(prog.dbPath(), root.toInt());
+        frmMain *m = onScreen(openForm<frmMain>());
+        const QStringList damaged{
+            "Error 11 (database disk image is malformed) in procedure gDbExecute of Modulo basGeneral"};
+        QCOMPARE(prompts(), damaged);
+        const QList<QPair<Qt::Key, const char *>> lists{
+            {Qt::Key_A, "frmAnagrafica"}, {Qt::Key_T, "frmTipologiaPersone"}, {Qt::Key_E, "frmAssegniEmessi"}};
+        for (const auto &[key, list] : lists) {
+            DialogScript::driveModal(list, [](Form *f) { f->Unload(); });
+            QTest::keyClick(m, key, Qt::AltModifier);
+            QTRY_COMPARE(DialogScript::pendingDrivers(), 0);
+            activatedAgain(m);
+        }
+        QCOMPARE(prompts(), damaged);
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("7"));
     }
 
     void startupQueueIsBounded()
