@@ -189,6 +189,9 @@ QString secondsText(int seconds)
     return seconds == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(seconds);
 }
 
+// Why a line was stopped.
+QString stoppedText() { return QStringLiteral("interrotta perché durava più di ") + secondsText(g_lineSeconds); }
+
 // One line behind its own savepoint, able to write the report definitions only and stopped at
 // the deadline: "" when it took effect, or adds a definition that is there already; else why not.
 QString applyLine(SqliteDbComponent &db, QByteArray line, std::chrono::steady_clock::time_point deadline)
@@ -204,7 +207,7 @@ QString applyLine(SqliteDbComponent &db, QByteArray line, std::chrono::steady_cl
                 db.execute(QString::fromUtf8(line));
             } catch (const PlatformError &e) {
                 if (limit.passed())
-                    return QStringLiteral("interrotta perché durava più di ") + secondsText(g_lineSeconds);
+                    return stoppedText();
                 if (SqliteDbComponent::rowAlreadyThere(e) && db.inTransaction())
                     return QString();
                 return QStringLiteral("rifiutata dal database (") + e.description()
@@ -268,34 +271,41 @@ FileRun applyReportLines(const QList<QByteArray> &lines)
     return run;
 }
 
-// The one message of a file that ran with lines left out; "" when every line was applied.
+// The one message of a file that ran with lines left out; "" when every line was applied. Lines
+// stopped for their time are named all: each of them delays every start.
 QString linesNotApplied(const QStringList &why)
 {
-    int refused = 0;
-    int first = -1;
+    QList<int> refused;
+    QStringList stopped;
     for (int i = 0; i < why.size(); ++i) {
         if (why.at(i).isEmpty())
             continue;
-        ++refused;
-        if (first < 0)
-            first = i;
+        if (!refused.isEmpty() && why.at(i) == stoppedText())
+            stopped << QString::number(i + 1);
+        refused << i;
     }
-    if (refused == 0)
+    if (refused.isEmpty())
         return QString();
-    const QString head = QStringLiteral("Il file dei report nuovireport.sql: ");
-    QString text = refused == 1 ? head
-                                      + QStringLiteral("la riga %1 di %2 non è stata applicata, %3.")
-                                            .arg(first + 1)
-                                            .arg(why.size())
-                                            .arg(why.at(first))
-                                : head
-                                      + QStringLiteral("%1 righe su %2 non sono state applicate; la prima è la "
-                                                       "riga %3, %4.")
-                                            .arg(refused)
-                                            .arg(why.size())
-                                            .arg(first + 1)
-                                            .arg(why.at(first));
-    if (refused < why.size())
+    const int first = refused.first();
+    QString text = QStringLiteral("Il file dei report nuovireport.sql: ");
+    if (refused.size() == 1)
+        text += QStringLiteral("la riga %1 di %2 non è stata applicata, %3.")
+                    .arg(first + 1)
+                    .arg(why.size())
+                    .arg(why.at(first));
+    else
+        text += QStringLiteral("%1 righe su %2 non sono state applicate; la prima è la riga %3, %4.")
+                    .arg(refused.size())
+                    .arg(why.size())
+                    .arg(first + 1)
+                    .arg(why.at(first));
+    if (stopped.size() == 1)
+        text += QStringLiteral(" La riga %1 è stata interrotta perché durava più di %2.")
+                    .arg(stopped.first(), secondsText(g_lineSeconds));
+    else if (stopped.size() > 1)
+        text += QStringLiteral(" Le righe %1 sono state interrotte perché duravano più di %2.")
+                    .arg(stopped.join(QStringLiteral(", ")), secondsText(g_lineSeconds));
+    if (refused.size() < why.size())
         text += QStringLiteral("\nLe altre righe sono state applicate.");
     return text;
 }

@@ -811,7 +811,8 @@ private slots:
                          + "INSERT INTO reportistica (ordine, titolo) VALUES (3, 'Tre')\n" + readsForever
                          + writesForever.repeated(4) + "INSERT INTO reportistica (ordine, titolo) VALUES (9, 'Nove')\n",
                      "6 righe su 9 non sono state applicate; la prima è la riga 2, interrotta perché durava più di "
-                     "1 secondo.\nLe altre righe sono state applicate.",
+                     "1 secondo. Le righe 4, 5, 6, 7, 8 sono state interrotte perché duravano più di 1 secondo.\n"
+                     "Le altre righe sono state applicate.",
                      "1Uno,3Tre,9Nove");
         const qint64 took = clock.elapsed();
         setReportLineLimitForTests(limit);
