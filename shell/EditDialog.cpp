@@ -196,6 +196,14 @@ bool countsAny(const QString &countSql)
     const std::unique_ptr<Recordset> rs = gDb().query(countSql);
     return !rs->EOF_() && vb::CDbl(rs->Fields()(QStringLiteral("conteggio")).Value()) > 0;
 }
+
+// A count that could not look has said why and stops the write; a found value is refused.
+Verdict uniqueVerdict(bool exists, bool failed, const QString &message)
+{
+    if (failed)
+        return Verdict::stop();
+    return exists ? Verdict::refuse(message) : Verdict::pass();
+}
 }
 
 Check EditDialog::unique(std::function<QString()> countSql, std::function<QString()> message)
@@ -203,9 +211,7 @@ Check EditDialog::unique(std::function<QString()> countSql, std::function<QStrin
     Check check = [countSql, message] {
         bool failed = false;
         const bool exists = esisteRecordSQL(countSql(), &failed);
-        if (failed)
-            return Verdict::stop();
-        return exists ? Verdict::refuse(message()) : Verdict::pass();
+        return uniqueVerdict(exists, failed, message());
     };
     check.duplicateInLock = [countSql, message] { return countsAny(countSql()) ? message() : QString(); };
     return check;
@@ -214,22 +220,19 @@ Check EditDialog::unique(std::function<QString()> countSql, std::function<QStrin
 Check EditDialog::uniqueText(const QString &table, const QString &field, const XPTextBox *box, const QString &keyField,
                              const QString &message) const
 {
-    Check check = [this, table, field, box, keyField, message] {
+    // In edit mode the record's own row does not count.
+    const auto value = [box] { return QVariant(box->Text().trimmed()); };
+    const auto exclField = [this, keyField] { return m_isNew ? QString() : keyField; };
+    const auto exclValue = [this] { return m_isNew ? QVariant() : QVariant(m_recordKey); };
+    Check check = [=] {
         bool failed = false;
-        const QVariant value(box->Text().trimmed());
-        const bool exists =
-            m_isNew ? esisteRecord(table, field, value, QStringLiteral("S"), QString(), QVariant(), &failed)
-                    : esisteRecord(table, field, value, QStringLiteral("S"), keyField, QVariant(m_recordKey), &failed);
-        if (failed)
-            return Verdict::stop();
-        return exists ? Verdict::refuse(message) : Verdict::pass();
+        const bool exists = esisteRecord(table, field, value(), QStringLiteral("S"), exclField(), exclValue(), &failed);
+        return uniqueVerdict(exists, failed, message);
     };
-    check.duplicateInLock = [this, table, field, box, keyField, message] {
-        const QVariant value(box->Text().trimmed());
-        const QString sql =
-            m_isNew ? esisteRecordText(table, field, value, QStringLiteral("S"))
-                    : esisteRecordText(table, field, value, QStringLiteral("S"), keyField, QVariant(m_recordKey));
-        return countsAny(sql) ? message : QString();
+    check.duplicateInLock = [=] {
+        return countsAny(esisteRecordText(table, field, value(), QStringLiteral("S"), exclField(), exclValue()))
+                   ? message
+                   : QString();
     };
     return check;
 }

@@ -192,6 +192,11 @@ QString secondsText(int seconds)
 // Why a line was stopped.
 QString stoppedText() { return QStringLiteral("interrotta perché durava più di ") + secondsText(g_lineSeconds); }
 
+QString refusedBecause(const QString &reason)
+{
+    return QStringLiteral("rifiutata dal database (") + reason + QLatin1Char(')');
+}
+
 // One line behind its own savepoint, able to write the report definitions only and stopped at
 // the deadline: "" when it took effect, or adds a definition that is there already; else why not.
 QString applyLine(SqliteDbComponent &db, QByteArray line, std::chrono::steady_clock::time_point deadline)
@@ -210,13 +215,12 @@ QString applyLine(SqliteDbComponent &db, QByteArray line, std::chrono::steady_cl
                     return stoppedText();
                 if (SqliteDbComponent::rowAlreadyThere(e) && db.inTransaction())
                     return QString();
-                return QStringLiteral("rifiutata dal database (") + e.description()
-                       + refusalText(confined.lastRefusal()) + QLatin1Char(')');
+                return refusedBecause(e.description() + refusalText(confined.lastRefusal()));
             }
         }
         step.commit();
     } catch (const PlatformError &e) {
-        return QStringLiteral("rifiutata dal database (") + e.description() + QLatin1Char(')');
+        return refusedBecause(e.description());
     }
     return QString();
 }
