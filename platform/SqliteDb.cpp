@@ -488,6 +488,14 @@ bool SqliteDbComponent::isLock(const PlatformError &e)
     return e.number() == SQLITE_BUSY || e.number() == SQLITE_LOCKED;
 }
 
+bool SqliteDbComponent::isTooBig(const PlatformError &e) { return e.number() == SQLITE_TOOBIG; }
+
+bool SqliteDbComponent::isPatternTooLong(const PlatformError &e)
+{
+    // SQLite reports it as a plain error; its words are all that tell it.
+    return e.number() == SQLITE_ERROR && e.description() == QLatin1String("LIKE or GLOB pattern too complex");
+}
+
 SqliteDbComponent::WriteBlock SqliteDbComponent::whyRefused(const PlatformError &e) const
 {
     if (isLock(e))
@@ -575,7 +583,9 @@ StatementDeadline::StatementDeadline(SqliteDbComponent &db, std::chrono::steady_
 {
     if (!m_db)
         throw notOpen();
-    sqlite3_progress_handler(m_db, 1000, &StatementDeadline::progress, this);
+    // A step costs a few nanoseconds, the clock some tens; a step that calls a function on a value
+    // of the longest length ValueLimits lets through costs up to some tens of milliseconds.
+    sqlite3_progress_handler(m_db, 10, &StatementDeadline::progress, this);
 }
 
 StatementDeadline::~StatementDeadline() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
@@ -586,6 +596,22 @@ int StatementDeadline::progress(void *self)
     if (std::chrono::steady_clock::now() >= limit->m_deadline)
         limit->m_passed = true;
     return limit->m_passed ? 1 : 0;
+}
+
+// ---- ValueLimits ----
+
+ValueLimits::ValueLimits(SqliteDbComponent &db, int bytes, int patternBytes) : m_db(db.handle())
+{
+    if (!m_db)
+        throw notOpen();
+    m_bytes = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, bytes);
+    m_patternBytes = sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, patternBytes);
+}
+
+ValueLimits::~ValueLimits()
+{
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_bytes);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, m_patternBytes);
 }
 
 // ---- Transaction ----

@@ -185,6 +185,9 @@ public:
     WriteBlock whyRefused(const PlatformError &e) const;
     // Whether the error is another program's lock outlasting the wait.
     static bool isLock(const PlatformError &e);
+    // Whether the error is a value, or a LIKE or GLOB pattern, past its limit (ValueLimits).
+    static bool isTooBig(const PlatformError &e);
+    static bool isPatternTooLong(const PlatformError &e);
 
 private:
     void requireOpen() const;
@@ -225,9 +228,9 @@ private:
 
 // While it lives, a statement on the connection still running at the deadline is stopped: it
 // fails with SQLite's "interrupted", and when it was writing SQLite takes back the whole open
-// transaction with it. The clock is read once every thousand steps of SQLite's machine, so a
-// statement that does little never reads it. It is the connection's only progress handler while
-// it lives.
+// transaction with it. The clock is read every few steps of SQLite's machine, since one step may
+// call a function that works on a long value (see ValueLimits). It is the connection's only
+// progress handler while it lives.
 class StatementDeadline {
 public:
     StatementDeadline(SqliteDbComponent &db, std::chrono::steady_clock::time_point deadline);
@@ -243,6 +246,23 @@ private:
     sqlite3 *m_db;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_passed = false;
+};
+
+// While it lives, no value on the connection (a text, a blob, a row being written) may be longer
+// than `bytes`, nor a LIKE or GLOB pattern longer than `patternBytes`: SQLite refuses them with
+// "string or blob too big" and "LIKE or GLOB pattern too complex". One step of a statement calls
+// a function at most, and the costliest functions (trim, replace, instr, LIKE) take time that
+// grows with the product of their arguments' lengths: bounding the lengths bounds that step.
+class ValueLimits {
+public:
+    ValueLimits(SqliteDbComponent &db, int bytes, int patternBytes);
+    ~ValueLimits();
+    ValueLimits(const ValueLimits &) = delete;
+    ValueLimits &operator=(const ValueLimits &) = delete;
+
+private:
+    sqlite3 *m_db;
+    int m_bytes, m_patternBytes; // the limits before
 };
 
 // One write that takes effect whole or not at all. commit() makes it permanent; leaving the

@@ -1,4 +1,5 @@
 #include "shell/CsvExport.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/PlatformError.h"
@@ -15,41 +16,6 @@ namespace {
 // The module its error sentences name.
 const QString kModule = QStringLiteral("basGeneral");
 const QString kKeyHeader = QStringLiteral("IDFIELD");
-
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five positions the code page leaves undefined,
-// which Windows maps to the C1 control of the same number.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-char cp1252Byte(char32_t u)
-{
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return char(u);
-    for (int i = 0; i < 32; ++i) {
-        const char32_t mapped = kCp1252High[i] ? char32_t(kCp1252High[i]) : char32_t(0x80 + i);
-        if (mapped == u)
-            return char(0x80 + i);
-    }
-    return '?';
-}
-
-// The file is written in the Windows "ANSI" code page the exported files have always used.
-// Text is composed first so that a letter typed as base + accent is still one byte.
-void appendCp1252(QByteArray &out, const QString &text)
-{
-    const QString composed = text.normalized(QString::NormalizationForm_C);
-    const char16_t *p = reinterpret_cast<const char16_t *>(composed.utf16());
-    const qsizetype n = composed.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t u = p[i];
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
-            u = QChar::surrogateToUcs4(char16_t(u), p[++i]);
-        out += cp1252Byte(u);
-    }
-}
 
 // The classic runtime's file errors, chosen from what the system reported (errno is read
 // right after the failing call, before anything else can change it).
@@ -115,7 +81,7 @@ bool xMSFlexGrid_Save(MSFlexGrid *grid, const QString &fileName)
                 QString cell = grid->TextMatrix(r, kept[k]);
                 cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                 line += '"';
-                appendCp1252(line, cell);
+                Cp1252::append(line, cell);
                 line += '"';
             }
             line += "\r\n";

@@ -1,4 +1,5 @@
 #include "shell/basAggiornamentiDatabase.h"
+#include "platform/Cp1252.h"
 #include "platform/SqliteDb.h"
 #include "shell/ErrorExit.h"
 #include "shell/ProgramFolder.h"
@@ -128,22 +129,49 @@ QString refusalText(const WriteConfinement::Refusal &r)
            + QStringLiteral(", mentre il file dei report può scrivere solo nella tabella reportistica");
 }
 
-// Text: UTF-8 without NUL or other control characters than the blanks of a line (tab, CR, FF).
-bool isTextLine(const QByteArray &line)
+// A character a text file has no place for: a control character other than the blanks of a
+// line (tab, vertical tab, form feed), DEL, or a C1 control.
+bool isControl(QChar c)
 {
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && (b < '\t' || b > '\r')) || b == 0x7F)
-            return false;
-    }
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != '\t' && u != 0x0B && u != '\f') || (u >= 0x7F && u <= 0x9F);
+}
+
+// The file's text: UTF-8 when all of it is, else Windows-1252, which Windows editors save (and
+// the program's own CSV export writes).
+QString reportFileText(QByteArray bytes)
+{
+    // An editor may have put a byte-order mark before the first statement.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString decoded = utf8.decode(line);
-    return !utf8.hasError();
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? Cp1252::decode(bytes) : text;
+}
+
+// One statement per line; a line ends at LF, CR LF or a lone CR, as editors of older systems
+// end them.
+QStringList reportFileLineList(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
 }
 
 // The lines of the report file; nothing, with the reason, for a file that is not one: larger than
 // the limit, not a plain file, or not text.
-std::optional<QList<QByteArray>> reportFileLines(const QString &path, QString &refusal)
+std::optional<QStringList> reportFileLines(const QString &path, QString &refusal)
 {
     // A pipe or a device would be read without end.
     if (!QFileInfo(path).isFile()) {
@@ -154,24 +182,17 @@ std::optional<QList<QByteArray>> reportFileLines(const QString &path, QString &r
     if (!f.open(QIODevice::ReadOnly))
         throw PlatformError(ErrNo::PermissionDenied, f.errorString());
     // Read no further than it takes to know the file is too large.
-    QByteArray all = f.read(kReportFileLimit + 1);
+    const QByteArray all = f.read(kReportFileLimit + 1);
     if (f.error() != QFileDevice::NoError)
         throw PlatformError(ErrNo::FileIO, f.errorString());
     if (all.size() > kReportFileLimit) {
         refusal = QStringLiteral("è più grande di 1 MB, troppo per un file di definizioni dei report");
         return std::nullopt;
     }
-    // An editor may have put a byte-order mark before the first statement.
-    if (all.startsWith("\xEF\xBB\xBF"))
-        all.remove(0, 3);
-    // One statement per line; a line break may be LF or CR LF.
-    QList<QByteArray> lines = all.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QStringList lines = reportFileLineList(reportFileText(all));
     for (int i = 0; i < lines.size(); ++i) {
-        if (!isTextLine(lines.at(i))) {
-            refusal =
-                QStringLiteral("non è un file di testo UTF-8 (la riga %1 contiene caratteri non validi)").arg(i + 1);
+        if (std::any_of(lines.at(i).cbegin(), lines.at(i).cend(), isControl)) {
+            refusal = QStringLiteral("non è un file di testo (la riga %1 contiene caratteri non validi)").arg(i + 1);
             return std::nullopt;
         }
     }
@@ -183,39 +204,75 @@ std::optional<QList<QByteArray>> reportFileLines(const QString &path, QString &r
 // shipped lines each take well under a millisecond.
 int g_lineSeconds = 5;
 constexpr int kFileLines = 2; // the file's limit, in line limits
+// The longest value a line may handle, and the longest LIKE or GLOB pattern: a report definition's
+// query is well under a kilobyte, and at these lengths no single call costs more than some tens of
+// milliseconds (see ValueLimits), so the deadlines hold.
+constexpr int kValueBytes = 16 * 1024;
+constexpr int kPatternBytes = 1024;
+
+using Clock = std::chrono::steady_clock;
 
 QString secondsText(int seconds)
 {
     return seconds == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(seconds);
 }
 
-// Why a line was stopped.
+// Why a line was left out for time: it ran past its own limit, it was running when the file's
+// time ran out, it was not run because the file's time had run out.
 QString stoppedText() { return QStringLiteral("interrotta perché durava più di ") + secondsText(g_lineSeconds); }
-
-QString refusedBecause(const QString &reason)
+QString fileStoppedText()
 {
-    return QStringLiteral("rifiutata dal database (") + reason + QLatin1Char(')');
+    return QStringLiteral("interrotta perché il file dei report durava più di ")
+           + secondsText(kFileLines * g_lineSeconds);
+}
+QString notRunText()
+{
+    return QStringLiteral("non eseguita perché il file dei report durava già più di ")
+           + secondsText(kFileLines * g_lineSeconds);
 }
 
-// One line behind its own savepoint, able to write the report definitions only and stopped at
-// the deadline: "" when it took effect, or adds a definition that is there already; else why not.
-QString applyLine(SqliteDbComponent &db, QByteArray line, std::chrono::steady_clock::time_point deadline)
+// The database's words, and what the program adds to them.
+QString refusedBecause(QString reason, const QString &added = QString())
 {
-    if (line.endsWith('\r'))
-        line.chop(1);
+    // The database's words may quote a whole token of the line: the message must fit a screen.
+    constexpr qsizetype kMost = 200;
+    if (reason.size() > kMost)
+        reason = reason.left(kMost) + QStringLiteral("…");
+    return QStringLiteral("rifiutata dal database (") + reason + added + QLatin1Char(')');
+}
+
+// A refused line, with what the program's own bounds mean by the refusal.
+QString lineRefusal(const PlatformError &e, const WriteConfinement::Refusal &r)
+{
+    if (SqliteDbComponent::isTooBig(e))
+        return refusedBecause(
+            e.description(),
+            QStringLiteral(": una riga non può trattare valori più lunghi di %1 KB").arg(kValueBytes / 1024));
+    if (SqliteDbComponent::isPatternTooLong(e))
+        return refusedBecause(e.description(),
+                              QStringLiteral(": un modello LIKE o GLOB non può superare %1 byte").arg(kPatternBytes));
+    return refusedBecause(e.description(), refusalText(r));
+}
+
+// One line behind its own savepoint, able to write the report definitions only, on values of a
+// bounded length, stopped at the earlier deadline: "" when it took effect, or adds a definition
+// that is there already; else why not.
+QString applyLine(SqliteDbComponent &db, const QString &line, Clock::time_point own, Clock::time_point file)
+{
     try {
         Transaction step(db);
         {
             WriteConfinement confined(db, QStringLiteral("reportistica"));
-            StatementDeadline limit(db, deadline);
+            const ValueLimits lengths(db, kValueBytes, kPatternBytes);
+            const StatementDeadline limit(db, std::min(own, file));
             try {
-                db.execute(QString::fromUtf8(line));
+                db.execute(line);
             } catch (const PlatformError &e) {
                 if (limit.passed())
-                    return stoppedText();
+                    return file <= own ? fileStoppedText() : stoppedText();
                 if (SqliteDbComponent::rowAlreadyThere(e) && db.inTransaction())
                     return QString();
-                return refusedBecause(e.description() + refusalText(confined.lastRefusal()));
+                return lineRefusal(e, confined.lastRefusal());
             }
         }
         step.commit();
@@ -232,61 +289,102 @@ struct FileRun {
     QString whole;
 };
 
-// Runs the lines in file order as one write, each on its own: a refused line is passed over and
-// the next runs. When SQLite takes the whole write back with a line (a line stopped while
-// writing, a full disk, an INSERT OR ROLLBACK) the file runs again without it, so the lines kept
-// are exactly those that took effect, and a start that is killed half-way changes nothing.
-FileRun applyReportLines(const QList<QByteArray> &lines)
+bool openWrite(SqliteDbComponent &db, std::optional<Transaction> &write, FileRun &run)
 {
-    using Clock = std::chrono::steady_clock;
+    try {
+        write.emplace(db);
+        return true;
+    } catch (const PlatformError &e) {
+        run.whole = whyNotWritable(e);
+        return false;
+    }
+}
+
+// SQLite took the whole write back with a line: the lines that had taken effect are applied
+// again in a new write, each with its own time again (each ran within it once), whatever time
+// the file has left. A line that does not take effect again is left out with its reason. False
+// when no write could be opened.
+bool applyAgain(SqliteDbComponent &db, std::optional<Transaction> &write, const QStringList &lines, QList<int> &applied,
+                FileRun &run)
+{
+    for (bool again = true; again;) {
+        again = false;
+        if (!openWrite(db, write, run))
+            return false;
+        for (int k = 0; k < applied.size() && !again;) {
+            const int i = applied.at(k);
+            QString why = applyLine(db, lines.at(i), Clock::now() + std::chrono::seconds(g_lineSeconds),
+                                    Clock::time_point::max());
+            again = !db.inTransaction();
+            if (again && why.isEmpty())
+                why = QStringLiteral("rifiutata dal database");
+            if (why.isEmpty()) {
+                ++k;
+                continue;
+            }
+            run.why[i] = why;
+            applied.removeAt(k);
+        }
+    }
+    return true;
+}
+
+// Runs the lines in file order as one write, each on its own: a refused line is passed over and
+// the next runs, and no line starts once the file's time has run out. When SQLite takes the whole
+// write back with a line (a line stopped while writing, a full disk, an INSERT OR ROLLBACK), the
+// lines that had taken effect are applied again, so the lines kept are exactly those that took
+// effect, and a start that is killed half-way changes nothing.
+FileRun applyReportLines(const QStringList &lines)
+{
     SqliteDbComponent &db = *gSqliteDb;
     FileRun run;
     run.why = QStringList(lines.size(), QString());
     const std::chrono::seconds lineLimit(g_lineSeconds);
     const Clock::time_point fileDeadline = Clock::now() + kFileLines * lineLimit;
-    for (bool again = true; again;) {
-        again = false;
-        std::optional<Transaction> write;
-        try {
-            write.emplace(db);
-        } catch (const PlatformError &e) {
-            run.whole = whyNotWritable(e);
-            return run;
-        }
-        for (int i = 0; i < lines.size() && !again; ++i) {
-            if (!run.why.at(i).isEmpty())
-                continue;
-            run.why[i] = applyLine(db, lines.at(i), std::min(Clock::now() + lineLimit, fileDeadline));
-            if (!db.inTransaction()) {
-                if (run.why.at(i).isEmpty())
-                    run.why[i] = QStringLiteral("rifiutata dal database");
-                again = true;
-            }
-        }
-        if (again)
+    std::optional<Transaction> write;
+    if (!openWrite(db, write, run))
+        return run;
+    QList<int> applied;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Clock::time_point now = Clock::now();
+        if (now >= fileDeadline) {
+            run.why[i] = notRunText();
             continue;
-        try {
-            write->commit();
-        } catch (const PlatformError &e) {
-            run.whole =
-                QStringLiteral("il database non ha potuto salvare le modifiche (") + e.description() + QLatin1Char(')');
         }
+        const QString why = applyLine(db, lines.at(i), now + lineLimit, fileDeadline);
+        if (db.inTransaction()) {
+            if (why.isEmpty())
+                applied << i;
+            run.why[i] = why;
+            continue;
+        }
+        run.why[i] = why.isEmpty() ? QStringLiteral("rifiutata dal database") : why;
+        if (!applyAgain(db, write, lines, applied, run))
+            return run;
+    }
+    try {
+        write->commit();
+    } catch (const PlatformError &e) {
+        run.whole =
+            QStringLiteral("il database non ha potuto salvare le modifiche (") + e.description() + QLatin1Char(')');
     }
     return run;
 }
 
-// The one message of a file that ran with lines left out; "" when every line was applied. Lines
-// stopped for their time are named all: each of them delays every start.
+// The one message of a file that ran with lines left out; "" when every line was applied: how many,
+// the first with its reason, a line stopped for its own time, and where the file's time ran out.
 QString linesNotApplied(const QStringList &why)
 {
-    QList<int> refused;
-    QStringList stopped;
+    QList<int> refused, stopped;
+    int cut = -1; // the first line left out for the file's time
     for (int i = 0; i < why.size(); ++i) {
         if (why.at(i).isEmpty())
             continue;
-        if (!refused.isEmpty() && why.at(i) == stoppedText())
-            stopped << QString::number(i + 1);
         refused << i;
+        if (why.at(i) == stoppedText())
+            stopped << i;
+        else if (cut < 0 && (why.at(i) == fileStoppedText() || why.at(i) == notRunText()))
+            cut = i;
     }
     if (refused.isEmpty())
         return QString();
@@ -303,12 +401,26 @@ QString linesNotApplied(const QStringList &why)
                     .arg(why.size())
                     .arg(first + 1)
                     .arg(why.at(first));
-    if (stopped.size() == 1)
-        text += QStringLiteral(" La riga %1 è stata interrotta perché durava più di %2.")
-                    .arg(stopped.first(), secondsText(g_lineSeconds));
-    else if (stopped.size() > 1)
+    // Only one line can run past its own limit before the file's time runs out (two, when a line
+    // applied again does): it is named, for it delays every start.
+    stopped.removeOne(first);
+    QStringList numbers;
+    for (const int i : stopped)
+        numbers << QString::number(i + 1);
+    const QString limit = secondsText(g_lineSeconds);
+    if (numbers.size() == 1)
+        text += QStringLiteral(" La riga %1 è stata interrotta perché durava più di %2.").arg(numbers.first(), limit);
+    else if (numbers.size() > 1)
         text += QStringLiteral(" Le righe %1 sono state interrotte perché duravano più di %2.")
-                    .arg(stopped.join(QStringLiteral(", ")), secondsText(g_lineSeconds));
+                    .arg(numbers.join(QStringLiteral(", ")), limit);
+    const QString fileLimit = secondsText(kFileLines * g_lineSeconds);
+    if (cut >= 0 && cut != first)
+        text += (cut + 1 < why.size() ? QStringLiteral(" La riga %1 e le successive non sono state applicate")
+                                      : QStringLiteral(" La riga %1 non è stata applicata"))
+                    .arg(cut + 1)
+                + QStringLiteral(" perché il file dei report durava più di ") + fileLimit + '.';
+    else if (cut >= 0 && cut + 1 < why.size())
+        text += QStringLiteral(" Neanche le righe successive sono state eseguite.");
     if (refused.size() < why.size())
         text += QStringLiteral("\nLe altre righe sono state applicate.");
     return text;
@@ -354,7 +466,7 @@ void AggiornaReportistica()
         // a file that is no text is not run at all. Whatever was left out is told in one message.
         QString message;
         QString refusal;
-        if (const std::optional<QList<QByteArray>> lines = reportFileLines(path, refusal)) {
+        if (const std::optional<QStringList> lines = reportFileLines(path, refusal)) {
             const FileRun run = applyReportLines(*lines);
             refusal = run.whole;
             message = linesNotApplied(run.why);

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -758,18 +759,35 @@ private slots:
         gSqliteDb->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toInt() + 1));
         linesRefused(prog,
                      "DELETE FROM reportistica\n" + uno
-                         + "INSERT INTO reportistica (ordine, titolo) VALUES (2, zeroblob(100000))\n" + tre,
+                         + "INSERT INTO reportistica (ordine, titolo) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                           "SELECT x + 1 FROM c WHERE x < 20) SELECT 100 + x, zeroblob(10000) FROM c\n"
+                         + tre,
                      "la riga 3 di 4 non è stata applicata, rifiutata dal database (database or disk is full).\n"
                      "Le altre righe sono state applicate.",
                      "1Uno,3Tre");
         gSqliteDb->execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
 
-        // Blank lines and CR LF line ends; a missing table.
+        // Of several refused lines the first is named with its own reason.
+        linesRefused(prog, "DELETE FROM reportistica\nSELEC 1\n" + uno + "INSERT INTO nessuna VALUES (1)\n",
+                     "2 righe su 4 non sono state applicate; la prima è la riga 2, rifiutata dal database (near "
+                     "\"SELEC\": syntax error).\nLe altre righe sono state applicate.",
+                     "1Uno");
+        linesRefused(prog, "DELETE FROM reportistica\n" + tre + QByteArray(5000, 'x') + " 1\n",
+                     "la riga 3 di 3 non è stata applicata, rifiutata dal database (near \"" + QString(194, 'x')
+                         + "…).\nLe altre righe sono state applicate.",
+                     "3Tre");
+        // Blank lines and CR LF line ends; a missing table. A lone CR ends a line too.
         linesRefused(
             prog, "DELETE FROM reportistica\r\n" + uno.chopped(1) + "\r\n\r\nINSERT INTO nessuna VALUES (1)\r\n" + tre,
             "la riga 4 di 5 non è stata applicata, rifiutata dal database (no such table: nessuna).\n"
             "Le altre righe sono state applicate.",
             "1Uno,3Tre");
+        linesRefused(prog,
+                     "DELETE FROM reportistica\r" + uno.chopped(1) + "\rINSERT INTO nessuna VALUES (1)\r"
+                         + tre.chopped(1) + "\r",
+                     "la riga 3 di 4 non è stata applicata, rifiutata dal database (no such table: nessuna).\n"
+                     "Le altre righe sono state applicate.",
+                     "1Uno,3Tre");
         QVERIFY(!gSqliteDb->inTransaction());
 
         // A line that makes the database take the whole write back is passed over like any other;
@@ -793,31 +811,92 @@ private slots:
                  QStringLiteral("1Uno,50Zeta,60Sessanta,61Sessantuno"));
     }
 
-    // A line that would run for ever is stopped at its limit and counts as refused: the other
-    // lines apply, the write lock is given back, and the whole file never runs longer than twice
-    // the limit of one line.
+    // A line that would run for ever is stopped at its own limit, or at the file's when that comes
+    // first, and counts as refused: the lines that took effect keep it however the lines after
+    // them end, no line starts once the file's time has run out, and the write lock is given back.
     void aRunawayLineIsStopped()
     {
         TestProgram prog;
-        const int limit = setReportLineLimitForTests(1);
+        const int limit = setReportLineLimitForTests(1); // the file: 2 seconds
         const QByteArray writesForever = "INSERT INTO reportistica (ordine, titolo) WITH RECURSIVE c(x) AS (SELECT 1 "
                                          "UNION ALL SELECT x + 1 FROM c) SELECT 100 + x, 'x' FROM c WHERE x < 0\n";
         const QByteArray readsForever = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT "
                                         "count(*) FROM c\n";
-        QElapsedTimer clock;
-        clock.start();
+        // A line that takes its time, step by step, and finishes: `ms` thousandths of a second.
+        const auto slow = [](int ordine, const char *titolo, int ms) {
+            return QStringLiteral("INSERT INTO reportistica (ordine, titolo) SELECT %1, '%2' FROM (WITH RECURSIVE "
+                                  "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %3) SELECT "
+                                  "max(pausa(10)) FROM c)\n")
+                .arg(ordine)
+                .arg(QString::fromLatin1(titolo))
+                .arg(ms / 10)
+                .toUtf8();
+        };
+        QCOMPARE(sqlite3_create_function(
+                     gSqliteDb->handle(), "pausa", 1, SQLITE_UTF8, nullptr,
+                     [](sqlite3_context *c, int, sqlite3_value **v) {
+                         QThread::msleep(static_cast<unsigned long>(sqlite3_value_int(v[0])));
+                         sqlite3_result_int(c, 1);
+                     },
+                     nullptr, nullptr),
+                 SQLITE_OK);
+
+        // The line's own limit, then the file's: a reading line stopped takes nothing back.
         linesRefused(prog,
                      "INSERT INTO reportistica (ordine, titolo) VALUES (1, 'Uno')\n" + writesForever
                          + "INSERT INTO reportistica (ordine, titolo) VALUES (3, 'Tre')\n" + readsForever
                          + writesForever.repeated(4) + "INSERT INTO reportistica (ordine, titolo) VALUES (9, 'Nove')\n",
-                     "6 righe su 9 non sono state applicate; la prima è la riga 2, interrotta perché durava più di "
-                     "1 secondo. Le righe 4, 5, 6, 7, 8 sono state interrotte perché duravano più di 1 secondo.\n"
-                     "Le altre righe sono state applicate.",
-                     "1Uno,3Tre,9Nove");
-        const qint64 took = clock.elapsed();
+                     "7 righe su 9 non sono state applicate; la prima è la riga 2, interrotta perché durava più di "
+                     "1 secondo. La riga 4 e le successive non sono state applicate perché il file dei report durava "
+                     "più di 2 secondi.\nLe altre righe sono state applicate.",
+                     "1Uno,3Tre");
+        // Lines that ran in their time keep their effect when a later line makes the database take
+        // the whole write back, be it stopped for its own time or for the file's.
+        prog.exec("DELETE FROM reportistica");
+        linesRefused(prog, slow(1, "Uno", 300) + slow(2, "Due", 300) + writesForever + slow(4, "Quattro", 10),
+                     "2 righe su 4 non sono state applicate; la prima è la riga 3, interrotta perché durava più di "
+                     "1 secondo. La riga 4 non è stata applicata perché il file dei report durava più di 2 "
+                     "secondi.\nLe altre righe sono state applicate.",
+                     "1Uno,2Due");
+        prog.exec("DELETE FROM reportistica");
+        linesRefused(prog, slow(1, "Uno", 700) + slow(2, "Due", 700) + writesForever + slow(4, "Quattro", 10),
+                     "2 righe su 4 non sono state applicate; la prima è la riga 3, interrotta perché il file dei "
+                     "report durava più di 2 secondi. Neanche le righe successive sono state eseguite.\nLe altre "
+                     "righe sono state applicate.",
+                     "1Uno,2Due");
+        // However many lines would run for ever, no line starts once the file's time has run out:
+        // each would make the database take the whole write back, and the lines before it would
+        // be applied again. The message stays short.
+        prog.exec("DELETE FROM reportistica");
+        QElapsedTimer clock;
+        clock.start();
+        linesRefused(prog, slow(1, "Uno", 300) + slow(2, "Due", 300) + writesForever.repeated(2000),
+                     "2000 righe su 2002 non sono state applicate; la prima è la riga 3, interrotta perché durava "
+                     "più di 1 secondo. La riga 4 e le successive non sono state applicate perché il file dei report "
+                     "durava più di 2 secondi.\nLe altre righe sono state applicate.",
+                     "1Uno,2Due");
+        QVERIFY2(clock.elapsed() < 4500, qPrintable(QString::number(clock.elapsed())));
+        // One call can neither build a huge value nor match a long pattern, where no clock is read;
+        // what the bounds let through runs.
+        const QString refused = "la riga 1 di 1 non è stata applicata, rifiutata dal database (%1).";
+        linesRefused(prog,
+                     "INSERT INTO reportistica (ordine, titolo) SELECT 95, length(randomblob(500000000)) + "
+                     "length(randomblob(500000000))\n",
+                     refused.arg("string or blob too big: una riga non può trattare valori più lunghi di 16 KB"),
+                     "1Uno,2Due");
+        linesRefused(prog,
+                     "INSERT INTO reportistica (ordine, titolo) SELECT 96, 'x' WHERE printf('%.*c', 16000, 'a') "
+                     "LIKE '%' || printf('%.*c', 2000, 'a') || 'b'\n",
+                     refused.arg("LIKE or GLOB pattern too complex: un modello LIKE o GLOB non può superare 1024 "
+                                 "byte"),
+                     "1Uno,2Due");
+        QVERIFY(writeFile(reportFile(prog), "INSERT INTO reportistica (ordine, titolo) SELECT 97, "
+                                            "instr(printf('%.*c', 16000, 'a'), printf('%.*c', 8000, 'a') || 'b')\n"));
+        AggiornaReportistica();
+        NO_BOXES();
+        QCOMPARE(prog.scalar("SELECT group_concat(ordine || titolo) FROM (SELECT * FROM reportistica ORDER BY ordine)"),
+                 QStringLiteral("1Uno,2Due,970"));
         setReportLineLimitForTests(limit);
-        // Six lines of a second each would take six.
-        QVERIFY2(took < 4500, qPrintable(QString::number(took)));
         QVERIFY(!gSqliteDb->inTransaction());
         // The other till writes at once.
         sqlite3 *other = nullptr;
@@ -876,7 +955,7 @@ private slots:
     }
 
     // A file that is no text, or larger than 1 MB, or a device in its place, is refused whole with
-    // one message; a file of exactly 1 MB is applied.
+    // one message; a file of exactly 1 MB is applied, one in Windows-1252 read as such.
     void reportFileThatIsNoTextIsRefused()
     {
         TestProgram prog;
@@ -887,13 +966,10 @@ private slots:
         QByteArray withNul = shipped, noise(64 * 1024, '\0');
         withNul[shipped.indexOf("VALUES (3,")] = '\0';
         QRandomGenerator(14).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-        const QString notText = "non è un file di testo UTF-8 (la riga %1 contiene caratteri non validi)";
+        const QString notText = "non è un file di testo (la riga %1 contiene caratteri non validi)";
         const QList<std::pair<QByteArray, QString>> refused = {
             {withNul, notText.arg(4)},
-            {"-- Attivit\xE0"
-             " del mese\n"
-                 + shipped,
-             notText.arg(1)},
+            {"-- Attivit\xE0 del mese\n-- \x81\n" + shipped, notText.arg(2)}, // undefined in Windows-1252
             {shipped + "SELECT 1;\x1b[2J\n", notText.arg(19)},
             {noise, notText.arg(1)},
             {full + "\n", "è più grande di 1 MB, troppo per un file di definizioni dei report"},
@@ -905,6 +981,19 @@ private slots:
         AggiornaReportistica();
         NO_BOXES();
         QVERIFY(definitions(prog) != before);
+        // A file saved by a Windows editor is read in its code page; one that is UTF-8 as UTF-8.
+        const QByteArray line = "INSERT OR REPLACE INTO reportistica (ordine, titolo) VALUES (1, 'Citt\xE0 e perch\xE9 "
+                                "\x80 5')\n";
+        QVERIFY(writeFile(reportFile(prog), "-- Attivit\xE0 del mese\n" + shipped + line));
+        AggiornaReportistica();
+        NO_BOXES();
+        QCOMPARE(prog.scalar("SELECT titolo FROM reportistica WHERE ordine = 1"), "Città e perché € 5");
+        QVERIFY(writeFile(reportFile(prog), QStringLiteral("-- Attività del mese\nINSERT OR REPLACE INTO reportistica "
+                                                           "(ordine, titolo) VALUES (1, 'Perché 7 €')\n")
+                                                .toUtf8()));
+        AggiornaReportistica();
+        NO_BOXES();
+        QCOMPARE(prog.scalar("SELECT titolo FROM reportistica WHERE ordine = 1"), "Perché 7 €");
     }
 
     // Every shipped report, with sample answers, on a small shop: no database error and the

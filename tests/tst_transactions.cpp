@@ -3,6 +3,7 @@
 #include "platform/SqliteDb.h"
 #include "shell/basAggiornamentiDatabase.h"
 #include "testsupport.h"
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -137,6 +138,40 @@ private slots:
         QVERIFY(!gDbExecute("insert into t values (1, 'z')"));
         QCOMPARE(prompts(), QStringList{"Error 19 (UNIQUE constraint failed: t.k) in procedure gDbExecute of Modulo "
                                         "basGeneral"});
+    }
+
+    // A deadline and the value limits hold only while they live: afterwards the connection works
+    // as before, with no handler left pointing at what is gone.
+    void boundsEndWithTheirScope()
+    {
+        TestProgram prog;
+        OpenDb();
+        SqliteDbComponent &db = *gSqliteDb;
+        const char *counting = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                               "SELECT count(*) FROM c";
+        {
+            auto passed = std::make_unique<StatementDeadline>(db, std::chrono::steady_clock::now());
+            QVERIFY_THROWS_EXCEPTION(PlatformError, db.query(counting));
+            QVERIFY(passed->passed());
+        }
+        QCOMPARE(db.query(counting)->Fields()(0).Text(), QStringLiteral("100000"));
+        const char *large = "SELECT length(zeroblob(100000)), 'x' LIKE printf('%.*c', 2000, '%')";
+        {
+            const ValueLimits limits(db, 16 * 1024, 1024);
+            try {
+                db.query(large);
+                QFAIL("a value past the limit was made");
+            } catch (const PlatformError &e) {
+                QVERIFY(SqliteDbComponent::isTooBig(e));
+            }
+            try {
+                db.query("SELECT 'x' LIKE printf('%.*c', 2000, '%')");
+                QFAIL("a pattern past the limit was matched");
+            } catch (const PlatformError &e) {
+                QVERIFY(SqliteDbComponent::isPatternTooLong(e));
+            }
+        }
+        QCOMPARE(db.query(large)->Fields()(0).Text(), QStringLiteral("100000"));
     }
 
     void startupStatementsAppliedBefore()
