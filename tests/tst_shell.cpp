@@ -567,6 +567,21 @@ private slots:
         }
         QCOMPARE(prompts(), damaged);
         QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("7"));
+        // A printout before any good read is in the program's own size.
+        QString printed;
+        DialogScript::driveModal("frmAnagrafica", [&printed](Form *f) {
+            auto *list = static_cast<frmAnagrafica *>(f);
+            QTest::mouseClick(list->cmdPrintGrid, Qt::LeftButton);
+            printed = list->web->html();
+            f->Unload();
+        });
+        QTest::keyClick(m, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(DialogScript::pendingDrivers(), 0);
+        QVERIFY2(printed.startsWith(kPageHead7), qPrintable(printed.left(300)));
+        // Its heading cannot be read either: told for this printout alone.
+        QCOMPARE(prompts(), damaged
+                                + QStringList{"Error 11 (database disk image is malformed) in procedure gRsOpen of "
+                                              "Modulo basGeneral"});
     }
 
     void startupQueueIsBounded()
