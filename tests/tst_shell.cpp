@@ -504,8 +504,8 @@ private slots:
     }
 
     // Settings that cannot be read at an activation: the database's message alone, the values
-    // read last kept, and not told again while the read fails the same way; told again once a
-    // read has worked in between.
+    // read last kept, and not told again while the read fails the same way (number and words);
+    // told again once a read has worked in between, or when it fails another way.
     void settingsThatCannotBeReadAreToldOnce()
     {
         TestProgram prog;
@@ -536,6 +536,43 @@ private slots:
         returnToMain();
         release();
         QCOMPARE(prompts(), locked + locked);
+
+        // One setting's read fails (its value is Null): the size's failure leaves the switch
+        // unread, the switch's own failure keeps it; each told once. A failed read holds
+        // nothing: the other program stores the next values at once.
+        const auto stored = [&](const char *size, const char *trace) {
+            const QString sql = QString("update settings set value=%1 where mnemocode='PRTCSIZE';"
+                                        "update settings set value=%2 where mnemocode='LOGSTATUS'")
+                                    .arg(size, trace);
+            QCOMPARE(sqlite3_exec(holder, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        const QString null = "Error 94 (Invalid use of Null) in procedure getSetting of Modulo basGeneralCustom";
+        DialogScript::reset();
+        stored("null", "'ON'");
+        returnToMain();
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("10OFF"));
+        stored("'11'", "'OFF'");
+        returnToMain();
+        stored("'12'", "null");
+        gLogStatus = "on"; // as if it was read so
+        returnToMain();
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("12on"));
+        QCOMPARE(prompts(), (QStringList{null, null}));
+
+        // The same number with another description is another failure, told.
+        DialogScript::reset();
+        stored("'7'", "'OFF'");
+        const QString noColumn = "Error 1 (no such column: %1) in procedure gRsOpen of Modulo basGeneral";
+        prog.exec("alter table settings rename column value to valore");
+        returnToMain();
+        returnToMain();
+        prog.exec("alter table settings rename column valore to value;"
+                  "alter table settings rename column mnemocode to codice");
+        returnToMain();
+        returnToMain();
+        QCOMPARE(prompts(), (QStringList{noColumn.arg("value"), noColumn.arg("mnemocode")}));
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("12on"));
+        gLogStatus.clear();
         sqlite3_close(holder);
     }
 
