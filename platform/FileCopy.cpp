@@ -269,6 +269,13 @@ CopyFailure copyTo(sqlite3 *source, const QString &target)
     const QString folder = info.absolutePath();
     if (info.fileName().isEmpty())
         return failed(CopyFailure::FolderMissing);
+    // A target already there is told before anything is written, so that no other failure of
+    // the copy (a disk too small for it) hides it; one that appears meanwhile is still never
+    // replaced when the copy is named.
+    const QByteArray finalName = QFile::encodeName(folder + QLatin1Char('/') + info.fileName());
+    struct stat st;
+    if (::lstat(finalName.constData(), &st) == 0)
+        return failed(CopyFailure::TargetExists);
     removeLeftovers(folder, info.fileName());
 
     QByteArray temporary =
@@ -279,8 +286,7 @@ CopyFailure copyTo(sqlite3 *source, const QString &target)
     // Held until the copy has its name, so that another copy into this folder leaves it alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
     ::fchmod(fd, 0644);
-    const CopyFailure f =
-        finishCopy(source, fd, temporary, QFile::encodeName(folder + QLatin1Char('/') + info.fileName()));
+    const CopyFailure f = finishCopy(source, fd, temporary, finalName);
     if (f.reason == CopyFailure::None)
         syncFolder(folder);
     else

@@ -439,10 +439,14 @@ bool databaseTakesWrites()
             gSqliteDb->tryWrite();
             writable = true;
         } catch (const PlatformError &e) {
+            // A lock or a full disk may pass while the program runs: the text says so.
             const QString goesOn =
                 SqliteDbComponent::isLock(e)
                     ? QStringLiteral("i dati si possono consultare, e le modifiche saranno possibili quando l'altro "
                                      "programma avrà liberato il database")
+                : gSqliteDb->whyRefused(e) == SqliteDbComponent::WriteBlock::DiskFull
+                    ? QStringLiteral("i dati si possono consultare, ma le modifiche saranno rifiutate finché il disco "
+                                     "resterà pieno")
                     : QStringLiteral("i dati si possono consultare, ma ogni modifica sarà rifiutata");
             MyMsgBox(QStringLiteral("Il database non può essere modificato: ") + whyNotWritable(e)
                          + QStringLiteral(".\nIl programma continua: ") + goesOn + QLatin1Char('.'),

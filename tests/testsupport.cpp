@@ -383,7 +383,10 @@ void resetShellState()
     gDbType = QStringLiteral("SqlLite");
     gNumAggiornamenti = 0;
     gLogStatus.clear();
-    gPrtCSize = 7;
+    // The size the program starts with, as its first test found it: a test that checks the
+    // start must see the program's own value, not one set here.
+    static const short startingPrtCSize = gPrtCSize;
+    gPrtCSize = startingPrtCSize;
     gIsNewRecord = false;
     gWhereAnagrafica.clear();
     gWhereTipologiaPersone.clear();

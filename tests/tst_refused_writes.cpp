@@ -417,6 +417,46 @@ private slots:
             QCOMPARE(prog.scalar(edited), value + " bis");
     }
 
+    // Customers without a card are never duplicates: neither of one stored with an empty card
+    // before (as another program may store it) nor of one the other program stores so right as
+    // the dialog takes the write lock. Each customer is written.
+    void emptyCardStoredBeforeTheLock_data()
+    {
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("added") << true;
+        QTest::newRow("edited") << false;
+    }
+    void emptyCardStoredBeforeTheLock()
+    {
+        QFETCH(bool, isNew);
+        const Kind &k = kinds().at(0);
+        TestProgram prog;
+        seedShop(prog);
+        prog.exec("update Anagrafica set NumeroTessera = '' where ANAGRAFICAID = 2");
+        const int rows = k.rows(prog);
+        const QString id = openOnFirstRow(k);
+        auto *d = static_cast<frmEditAnagrafica *>(k.openDialog(isNew));
+        k.fill(d);
+        typeInto(d->txtNumeroTessera, "  ");
+
+        gAtLock.dbPath = prog.dbPath();
+        gAtLock.sql = "insert into Anagrafica (TIPOLOGIAID, Cognome, NumeroTessera) values (1, 'Gialli', '')";
+        gAtLock.ran = false;
+        sqlite3_trace_v2(gSqliteDb->handle(), SQLITE_TRACE_STMT, runOtherAtLock, nullptr);
+        clickOk(d);
+        sqlite3_trace_v2(gSqliteDb->handle(), 0, nullptr, nullptr);
+        QVERIFY(gAtLock.ran);
+        NO_BOXES();
+        QVERIFY(!d->isLoaded());
+        QCOMPARE(k.rows(prog), rows + (isNew ? 2 : 1));
+        QCOMPARE(prog.scalar("select count(*) from Anagrafica where coalesce(NumeroTessera, '') = ''"),
+                 QStringLiteral("3"));
+        // The dialog's customer, written after the other program's, has no card.
+        const QString written = isNew ? "(select max(rowid) from Anagrafica)" : id;
+        QCOMPARE(prog.scalar("select Cognome || (NumeroTessera is null) from Anagrafica where rowid = " + written),
+                 QStringLiteral("Rossi1"));
+    }
+
     // The other program deleted the record: nothing of the OK is written (a payment's renewal
     // neither), the list drops the row and the dialog closes.
     void recordDeletedMeanwhile_data() { kindRows(true); }

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -50,14 +51,15 @@ QStringList filesIn(const QString &folder)
     return names;
 }
 
-// The files of a copy in progress as a file system lacking something answers for them: space
-// (SQLite's writes fail with ENOSPC) or shared memory (its mmap fails with ENODEV, as on some
-// FUSE shares).
+// The files of a copy in progress (or those whose path holds `files`) as a file system lacking
+// something answers for them: space (SQLite's writes fail with ENOSPC) or shared memory (its mmap
+// fails with ENODEV, as on some FUSE shares).
 class CopyFileSystem {
 public:
     enum Lacking { Space, SharedMemory };
-    explicit CopyFileSystem(Lacking lacking)
+    explicit CopyFileSystem(Lacking lacking, const QString &files = QStringLiteral(".copia-in-corso-"))
     {
+        lackingFor = files;
         const char *call = lacking == SharedMemory                    ? "mmap"
                            : vfs()->xGetSystemCall(vfs(), "pwrite64") ? "pwrite64"
                                                                       : "pwrite";
@@ -70,10 +72,11 @@ public:
 
 private:
     static inline sqlite3_syscall_ptr real;
+    static inline QString lackingFor;
     static sqlite3_vfs *vfs() { return sqlite3_vfs_find(nullptr); }
     static bool refused(int fd, int err)
     {
-        const bool copy = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).contains(".copia-in-corso-");
+        const bool copy = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).contains(lackingFor);
         errno = err;
         return copy;
     }
@@ -88,6 +91,9 @@ private:
         return refused(fd, ENODEV) ? MAP_FAILED : reinterpret_cast<Call>(real)(at, n, prot, flags, fd, off);
     }
 };
+
+// What keeps a database from taking writes at start.
+enum class Unwritable { ReadOnly, Locked, DiskFull };
 
 // Overwrites `path` from byte `from` for `count` bytes with a pattern no page holds.
 void garble(const QString &path, qint64 from, qint64 count)
@@ -212,47 +218,60 @@ private slots:
                                         "reportistica)."});
     }
 
-    // A database that takes no writes is told once at start, why included; the program goes on:
-    // its settings and lists read, a later write refused with its own message, the report file
-    // left alone.
+    // A database that takes no writes is told once at start, why included, and what will change
+    // that; the program goes on: its settings and lists read, a later write refused with its own
+    // message, the report file left alone. A disk that had no room takes changes once it has.
     void startOnADatabaseThatTakesNoWrites_data()
     {
-        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("block");
         QTest::addColumn<bool>("started"); // false: never started, so without settings
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("goesOn");
         const QString readOnly = "il database è stato aperto in sola lettura (attempt to write a readonly database)";
-        QTest::newRow("read only, never started") << false << false << readOnly << "1 (no such table: settings)";
-        QTest::newRow("read only") << false << true << readOnly << "8 (attempt to write a readonly database)";
-        QTest::newRow("locked") << true << true
+        const QString refusedForEver = "i dati si possono consultare, ma ogni modifica sarà rifiutata.";
+        QTest::newRow("read only, never started")
+            << int(Unwritable::ReadOnly) << false << readOnly << "1 (no such table: settings)" << refusedForEver;
+        QTest::newRow("read only") << int(Unwritable::ReadOnly) << true << readOnly
+                                   << "8 (attempt to write a readonly database)" << refusedForEver;
+        QTest::newRow("locked") << int(Unwritable::Locked) << true
                                 << "il database è bloccato da un altro programma che lo sta modificando (database "
                                    "is locked)"
-                                << "5 (database is locked)";
+                                << "5 (database is locked)"
+                                << "i dati si possono consultare, e le modifiche saranno possibili quando l'altro "
+                                   "programma avrà liberato il database.";
+        QTest::newRow("disk full") << int(Unwritable::DiskFull) << true << "il disco è pieno (database or disk is full)"
+                                   << "13 (database or disk is full)"
+                                   << "i dati si possono consultare, ma le modifiche saranno rifiutate finché il disco "
+                                      "resterà pieno.";
     }
     void startOnADatabaseThatTakesNoWrites()
     {
-        QFETCH(bool, locked);
+        QFETCH(int, block);
         QFETCH(bool, started);
         QFETCH(QString, why);
         QFETCH(QString, refused);
+        QFETCH(QString, goesOn);
         TestProgram prog(true, started);
         seedShop(prog);
         QVERIFY(QFile::copy(NORVIK_SOURCE_DIR "/data/nuovireport.sql", prog.folder() + "/nuovireport.sql"));
         resetShellState();
         setProgramFolder(prog.folder());
         sqlite3 *other = nullptr;
-        if (locked) {
+        std::optional<CopyFileSystem> full;
+        if (block == int(Unwritable::Locked)) {
             QCOMPARE(sqlite3_open(prog.dbPath().toUtf8().constData(), &other), SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        } else {
+        } else if (block == int(Unwritable::ReadOnly)) {
             gSqliteDb = std::make_unique<SqliteDbComponent>();
             gSqliteDb->open(prog.dbPath(), QString(), SqliteDbComponent::Access::ReadOnly);
+        } else {
+            // The database and its journal find no room.
+            full.emplace(CopyFileSystem::Space, QFileInfo(prog.dbPath()).canonicalFilePath());
         }
         frmMain *m = openForm<frmMain>();
-        QCOMPARE(prompts(), QStringList{"Il database non può essere modificato: " + why + ".\nIl programma continua: "
-                                        + (locked ? "i dati si possono consultare, e le modifiche saranno possibili "
-                                                    "quando l'altro programma avrà liberato il database."
-                                                  : "i dati si possono consultare, ma ogni modifica sarà rifiutata.")});
+        QCOMPARE(prompts(),
+                 QStringList{"Il database non può essere modificato: " + why + ".\nIl programma continua: " + goesOn});
         QCOMPARE(prog.scalar("select count(*) from reportistica"), QStringLiteral("0"));
         DialogScript::reset();
         gPrtCSize = 0;
@@ -265,6 +284,14 @@ private slots:
         QTest::mouseClick(m->cmdCambiaIntestazione, Qt::LeftButton);
         QCOMPARE(prompts().last(), "Error " + refused + " in procedure gDbExecute of Modulo basGeneral");
         sqlite3_close(other);
+        if (block == int(Unwritable::DiskFull)) {
+            full.reset(); // room made
+            DialogScript::reset();
+            DialogScript::answerInput("Bottega");
+            QTest::mouseClick(m->cmdCambiaIntestazione, Qt::LeftButton);
+            QCOMPARE(prompts(), (QStringList{"Inserire l'intestazione", "Intestazione aggiornata con successo"}));
+            QCOMPARE(prog.setting("INTESTAZ"), QStringLiteral("Bottega"));
+        }
     }
 
     // Why a write is refused is told from the file and its folder: a file the user may not
@@ -477,8 +504,8 @@ private slots:
     }
 
     // Settings that cannot be read at an activation: the database's message alone, the values
-    // read last kept, and not told again while the read fails the same way; told again once a
-    // read has worked in between.
+    // read last kept, and not told again while the read fails the same way (number and words);
+    // told again once a read has worked in between, or when it fails another way.
     void settingsThatCannotBeReadAreToldOnce()
     {
         TestProgram prog;
@@ -509,6 +536,43 @@ private slots:
         returnToMain();
         release();
         QCOMPARE(prompts(), locked + locked);
+
+        // One setting's read fails (its value is Null): the size's failure leaves the switch
+        // unread, the switch's own failure keeps it; each told once. A failed read holds
+        // nothing: the other program stores the next values at once.
+        const auto stored = [&](const char *size, const char *trace) {
+            const QString sql = QString("update settings set value=%1 where mnemocode='PRTCSIZE';"
+                                        "update settings set value=%2 where mnemocode='LOGSTATUS'")
+                                    .arg(size, trace);
+            QCOMPARE(sqlite3_exec(holder, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        const QString null = "Error 94 (Invalid use of Null) in procedure getSetting of Modulo basGeneralCustom";
+        DialogScript::reset();
+        stored("null", "'ON'");
+        returnToMain();
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("10OFF"));
+        stored("'11'", "'OFF'");
+        returnToMain();
+        stored("'12'", "null");
+        gLogStatus = "on"; // as if it was read so
+        returnToMain();
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("12on"));
+        QCOMPARE(prompts(), (QStringList{null, null}));
+
+        // The same number with another description is another failure, told.
+        DialogScript::reset();
+        stored("'7'", "'OFF'");
+        const QString noColumn = "Error 1 (no such column: %1) in procedure gRsOpen of Modulo basGeneral";
+        prog.exec("alter table settings rename column value to valore");
+        returnToMain();
+        returnToMain();
+        prog.exec("alter table settings rename column valore to value;"
+                  "alter table settings rename column mnemocode to codice");
+        returnToMain();
+        returnToMain();
+        QCOMPARE(prompts(), (QStringList{noColumn.arg("value"), noColumn.arg("mnemocode")}));
+        QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("12on"));
+        gLogStatus.clear();
         sqlite3_close(holder);
     }
 
@@ -540,6 +604,21 @@ private slots:
         }
         QCOMPARE(prompts(), damaged);
         QCOMPARE(QString::number(gPrtCSize) + gLogStatus, QStringLiteral("7"));
+        // A printout before any good read is in the program's own size.
+        QString printed;
+        DialogScript::driveModal("frmAnagrafica", [&printed](Form *f) {
+            auto *list = static_cast<frmAnagrafica *>(f);
+            QTest::mouseClick(list->cmdPrintGrid, Qt::LeftButton);
+            printed = list->web->html();
+            f->Unload();
+        });
+        QTest::keyClick(m, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(DialogScript::pendingDrivers(), 0);
+        QVERIFY2(printed.startsWith(kPageHead7), qPrintable(printed.left(300)));
+        // Its heading cannot be read either: told for this printout alone.
+        QCOMPARE(prompts(), damaged
+                                + QStringList{"Error 11 (database disk image is malformed) in procedure gRsOpen of "
+                                              "Modulo basGeneral"});
     }
 
     void startupQueueIsBounded()
@@ -823,6 +902,13 @@ private slots:
         {
             CopyFileSystem full(CopyFileSystem::Space);
             QCOMPARE(backupTo(m, target), failedFor("Il disco della cartella \"" + target + "\" è pieno."));
+            QCOMPARE(filesIn(target), QStringList());
+            // A copy already there is what stops this backup, whatever the copy would meet next.
+            writeFile(target + "/norvik.db3", "older copy");
+            QCOMPARE(backupTo(m, target), existsIn(target));
+            QCOMPARE(filesIn(target), QStringList{"norvik.db3"});
+            QCOMPARE(readFile(target + "/norvik.db3"), QByteArray("older copy"));
+            QFile::remove(target + "/norvik.db3");
         }
         QCOMPARE(filesIn(target), QStringList());
 
