@@ -147,6 +147,8 @@ void frmPagamenti::AddGridRow()
 {
     Procedure p(Name(), QStringLiteral("AddGridRow"));
     const auto report = [&p](const PlatformError &e) {
+        // The row's read does not hold the database while the message is up, nor after it.
+        p.closeResults();
         if (gErrorTrapOn)
             MyMsgBox(QStringLiteral("Error No: ") + QString::number(e.number()) + QLatin1Char(' ') + e.description()
                          + QStringLiteral(" in ") + gCurrentProcedure,

@@ -140,7 +140,10 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw sqliteError(m_db, rc);
+    // The message first: resetting the statement may change what the connection reports.
+    const PlatformError e = sqliteError(m_db, rc);
+    sqlite3_reset(m_stmt);
+    throw e;
 }
 
 void Statement::run()
@@ -182,7 +185,46 @@ Field Fields::operator()(const QString &name) const { return operator()(m_rs->co
 
 // ---- Recordset ----
 
-Recordset::~Recordset() = default;
+namespace {
+// The open result sets, linked through themselves in the order they were opened, so in the order
+// of their serial numbers. Plain pointers, never destroyed: a result set held by a static still
+// leaves the list when it goes at exit. The program reads from one thread.
+Recordset *g_newestOpen = nullptr;
+Recordset::Serial g_lastSerial = 0;
+}
+
+Recordset::~Recordset() { release(); }
+
+Recordset::Serial Recordset::openedSoFar() { return g_lastSerial; }
+
+void Recordset::closeOpenedSince(Serial mark) noexcept
+{
+    while (g_newestOpen && g_newestOpen->m_serial > mark)
+        g_newestOpen->release();
+}
+
+void Recordset::registerOpen()
+{
+    m_serial = ++g_lastSerial;
+    m_olderOpen = g_newestOpen;
+    if (g_newestOpen)
+        g_newestOpen->m_newerOpen = this;
+    g_newestOpen = this;
+}
+
+void Recordset::release() noexcept
+{
+    if (m_serial != 0) {
+        (m_newerOpen ? m_newerOpen->m_olderOpen : g_newestOpen) = m_olderOpen;
+        if (m_olderOpen)
+            m_olderOpen->m_newerOpen = m_newerOpen;
+        m_olderOpen = m_newerOpen = nullptr;
+        m_serial = 0;
+    }
+    m_statement = Statement();
+    m_eof = true;
+    m_names.clear();
+}
 
 void Recordset::requireOpen() const
 {
@@ -215,9 +257,7 @@ void Recordset::MoveNext()
 void Recordset::Close()
 {
     requireOpen();
-    m_statement = Statement();
-    m_eof = true;
-    m_names.clear();
+    release();
 }
 
 QVariant Recordset::value(int index) const
@@ -375,6 +415,15 @@ void SqliteDbComponent::open(const QString &path, const QString &, Access access
 
 bool SqliteDbComponent::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
+int SqliteDbComponent::TestSeam::busyStatements(const SqliteDbComponent &db)
+{
+    sqlite3 *const c = db.handle();
+    int busy = 0;
+    for (sqlite3_stmt *st = c ? sqlite3_next_stmt(c, nullptr) : nullptr; st; st = sqlite3_next_stmt(c, st))
+        busy += sqlite3_stmt_busy(st) ? 1 : 0;
+    return busy;
+}
+
 void SqliteDbComponent::execute(const QString &sql)
 {
     requireOpen();
@@ -406,6 +455,8 @@ std::unique_ptr<Recordset> SqliteDbComponent::query(const QString &sql)
     for (int i = 0; i < n; ++i)
         rs->m_names << QString::fromUtf8(sqlite3_column_name(st.handle(), i));
     rs->m_statement = std::move(st);
+    // Known as open before its first step, which may fail: the set is then destroyed, and leaves.
+    rs->registerOpen();
     rs->step();
     return rs;
 }

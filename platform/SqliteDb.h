@@ -30,7 +30,8 @@ public:
     sqlite3_stmt *handle() const { return m_stmt; }
     // 1-based, as SQLite counts parameters.
     void bind(int index, const QString &text);
-    // One step: true while a row is there, false once done. Raises the database's error.
+    // One step: true while a row is there, false once done. Raises the database's error, and
+    // then leaves the statement reset: a failed read holds no lock on the file.
     bool step();
     // Every step to the end.
     void run();
@@ -74,13 +75,26 @@ private:
 };
 
 // A forward-reading result set: rows are stepped from SQLite as they are read, so a large query
-// costs no more memory than one row.
+// costs no more memory than one row. While it is open and not at its end, its statement holds a
+// read lock on the file, which keeps another program's writes out.
+//
+// Every open result set is known, with the serial number it took when it was opened, so that the
+// result sets opened since a moment can be closed together: an error that ends a procedure leaves
+// none of them open, even one held beyond the block that opened it (a shared one, a member).
 class Recordset {
 public:
     Recordset() = default;
     ~Recordset();
     Recordset(const Recordset &) = delete;
     Recordset &operator=(const Recordset &) = delete;
+
+    using Serial = unsigned long long;
+    // The serial number of the last result set opened so far (0 before the first): a mark.
+    static Serial openedSoFar();
+    // Closes every result set opened after the mark that is still open, as Close closes one;
+    // reading one of them then raises as for any closed set. Those opened up to the mark stay
+    // as they are. Never raises.
+    static void closeOpenedSince(Serial mark) noexcept;
 
     // Raises on a closed result set, like every other member.
     bool EOF_() const
@@ -124,11 +138,17 @@ private:
     QVariant value(int index) const;
     QString text(int index) const;
     int columnIndex(const QString &name) const;
+    // Takes the next serial number and joins the open ones; leaves them, and lets its statement go.
+    void registerOpen();
+    void release() noexcept;
 
     Statement m_statement;
     bool m_eof = true;
     bool m_started = false;
     QStringList m_names;
+    Serial m_serial = 0; // 0 while it is not among the open ones
+    Recordset *m_olderOpen = nullptr;
+    Recordset *m_newerOpen = nullptr;
 };
 // `EOF` is a macro of the C library; the result set's end test is spelled EOF_.
 
@@ -188,6 +208,8 @@ public:
     // Whether the error is a value, or a LIKE or GLOB pattern, past its limit (ValueLimits).
     static bool isTooBig(const PlatformError &e);
     static bool isPatternTooLong(const PlatformError &e);
+
+    struct TestSeam;
 
 private:
     void requireOpen() const;
@@ -287,4 +309,10 @@ private:
     sqlite3 *m_db;
     QByteArray m_savepoint; // empty for the outermost transaction
     bool m_open = false;
+};
+
+struct SqliteDbComponent::TestSeam {
+    // The statements of the connection begun and neither finished nor reset: each holds the file
+    // meanwhile.
+    static int busyStatements(const SqliteDbComponent &db);
 };

@@ -26,25 +26,64 @@ QString errorSentence(long number, const QString &description, const QString &pr
            + (kind == OwnerKind::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Modulo ")) + owner;
 }
 
-void showErrorExit(const PlatformError &e, const QString &procedure, const QString &owner, OwnerKind kind,
-                   ErrorForm form)
+namespace {
+struct HeldMessage {
+    QString sentence;
+    ErrorForm form;
+};
+// How many HeldErrorMessages hold now, and what they hold.
+int g_holders = 0;
+QList<HeldMessage> g_held;
+
+void showErrorSentence(const QString &sentence, ErrorForm form)
 {
-    const QString sentence = errorSentence(e.number(), e.description(), procedure, owner, kind);
     if (form == ErrorForm::Plain)
         PlainMessageBox(sentence);
     else
         MyMsgBox(sentence, 48, QStringLiteral("Norvik"));
 }
+}
+
+void showErrorExit(const PlatformError &e, const QString &procedure, const QString &owner, OwnerKind kind,
+                   ErrorForm form)
+{
+    const QString sentence = errorSentence(e.number(), e.description(), procedure, owner, kind);
+    if (g_holders > 0)
+        g_held.append({sentence, form});
+    else
+        showErrorSentence(sentence, form);
+}
+
+HeldErrorMessages::HeldErrorMessages() { ++g_holders; }
+
+HeldErrorMessages::~HeldErrorMessages() { release(); }
+
+void HeldErrorMessages::release()
+{
+    if (!std::exchange(m_holding, false) || --g_holders > 0)
+        return;
+    const QList<HeldMessage> held = std::exchange(g_held, {});
+    for (const HeldMessage &m : held) {
+        try {
+            showErrorSentence(m.sentence, m.form);
+        } catch (...) {
+        }
+    }
+}
 
 Procedure::Procedure(QString owner, QString name, OwnerKind kind, ErrorForm form, bool trace)
-    : m_owner(std::move(owner)), m_name(std::move(name)), m_kind(kind), m_form(form)
+    : m_owner(std::move(owner)), m_name(std::move(name)), m_kind(kind), m_form(form), m_mark(Recordset::openedSoFar())
 {
     if (trace)
         traceProcedure(m_owner, m_name);
 }
 
+void Procedure::closeResults() const { Recordset::closeOpenedSince(m_mark); }
+
 void Procedure::report(const PlatformError &e) const
 {
+    // Also when the failure is not told again: what the procedure read is given back either way.
+    closeResults();
     if (!ToldOnce::tells(e))
         return;
     // An error raised while the exit itself is showing its message is not caught again here.

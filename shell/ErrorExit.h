@@ -2,6 +2,7 @@
 // The bottom of the shell: the procedure trace and its log, the message box, and the error exit
 // every procedure shares, which speaks through that box and is traced like any procedure.
 #include "platform/PlatformError.h"
+#include "platform/SqliteDb.h"
 #include <QString>
 #include <exception>
 
@@ -32,6 +33,10 @@ void showErrorExit(const PlatformError &e, const QString &procedure, const QStri
 // One procedure of a window or module: traces its entry and runs its body behind the error exit.
 //   Procedure p("frmMain", "cmdBackup_Click");
 //   p.run([&] { ... });
+// Its error exit first closes every result set opened since the procedure began and still open
+// (the shared one gRs, whose global the unwinding never reaches, or any other), then speaks: no
+// read of the procedure holds the database while the message is up, nor after it. A result set
+// opened before, by a procedure that called this one and goes on reading it, stays open.
 class Procedure {
 public:
     Procedure(QString owner, QString name, OwnerKind kind = OwnerKind::Form, ErrorForm form = ErrorForm::Standard,
@@ -54,12 +59,33 @@ public:
         return false;
     }
     void report(const PlatformError &e) const;
+    // What the error exit does before it speaks, for a procedure that tells a failure its own way.
+    void closeResults() const;
 
 private:
     QString m_owner;
     QString m_name;
     OwnerKind m_kind;
     ErrorForm m_form;
+    Recordset::Serial m_mark; // the last result set opened before the procedure began
+};
+
+// While one lives, the error exits' messages wait, in order, instead of showing: for work that
+// reads a result whose rows go on after a failing step (a list fill and the conversions of its
+// cells), so that the read is closed before any of them shows. The outermost one shows them when
+// it is told to, or when it ends. What is not an error exit's message shows at once.
+class HeldErrorMessages {
+public:
+    HeldErrorMessages();
+    ~HeldErrorMessages();
+    HeldErrorMessages(const HeldErrorMessages &) = delete;
+    HeldErrorMessages &operator=(const HeldErrorMessages &) = delete;
+
+    // Holds no more: the messages held so far show now, unless an outer one still holds them.
+    void release();
+
+private:
+    bool m_holding = true;
 };
 
 // Work that runs again and again, whose failures are one fault to the user (the start-up

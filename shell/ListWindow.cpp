@@ -174,6 +174,9 @@ void ListWindow::fillGridFrom(const QString &sql)
     g->setUpdatesEnabled(false);
     m_rowsCutShort.reset();
     m_fillFailed = true;
+    // A cell that cannot be converted is told by the conversion, and the rows go on: its message
+    // waits until the read is closed, so that another program never waits on it.
+    HeldErrorMessages cellMessages;
     if (trapFillErrors()) {
         p.run([&] { fillFromQuery(sql); });
     } else {
@@ -181,10 +184,14 @@ void ListWindow::fillGridFrom(const QString &sql)
             fillFromQuery(sql);
         } catch (...) {
             g->setUpdatesEnabled(repaint);
+            // The caller's error exit tells the failure, after the cells' messages as before.
+            p.closeResults();
+            cellMessages.release();
             throw;
         }
     }
     closeFill(repaint);
+    cellMessages.release();
     // Cells that fail are passed over, but a list that stops short must not pass for the whole
     // register: the read error is told once, over the rows that could be read.
     if (m_rowsCutShort)

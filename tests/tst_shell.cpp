@@ -1,10 +1,13 @@
 // Start-up, database access, settings, trace and log, error exits, and the main window's own
 // work: backup, heading edit, its buttons and the about box it opens.
+#include "banking/frmAssegniEmessi.h"
 #include "customers/frmAnagrafica.h"
 #include "customers/frmEditAnagrafica.h"
+#include "payments/frmPagamenti.h"
 #include "platform/FileCopy.h"
 #include "platform/ShellLaunch.h"
 #include "platform/SqliteDb.h"
+#include "reports/frmSplashReports.h"
 #include "shell/ErrorExit.h"
 #include "shell/basAggiornamentiDatabase.h"
 #include "shell/frmAbout.h"
@@ -619,6 +622,127 @@ private slots:
         QCOMPARE(prompts(), damaged
                                 + QStringList{"Error 11 (database disk image is malformed) in procedure gRsOpen of "
                                               "Modulo basGeneral"});
+    }
+
+    // An error met while a result is open, whoever reads it, leaves no statement of the program
+    // open: another till on the same file writes while the message is up and after it. The user
+    // sees the one message as before.
+    void aFailedReadLeavesNoLock()
+    {
+        TestProgram prog;
+        seedShop(prog);
+        prog.exec("CREATE TABLE altraCassa (n INTEGER)");
+        // A rollback journal: a reader keeps every other writer's commit out.
+        QCOMPARE(prog.scalar("PRAGMA journal_mode"), QStringLiteral("delete"));
+        frmMain *m = openForm<frmMain>();
+        activatedAgain(m);
+        NO_BOXES();
+        // The other till's save, on a connection that does not wait.
+        const auto otherWrites = [&prog] {
+            try {
+                prog.exec("BEGIN IMMEDIATE; INSERT INTO altraCassa VALUES (1); COMMIT");
+                return true;
+            } catch (const std::exception &) {
+                return false;
+            }
+        };
+        // The check bites: a read left open keeps the other till out.
+        gRsOpen("select Cognome from Anagrafica");
+        QVERIFY(!otherWrites());
+        releaseRs();
+        QVERIFY(otherWrites());
+        // The boxes from here on; whether the other till wrote while the first was up.
+        bool wroteInBox = false;
+        const auto watchBoxes = [&] {
+            wroteInBox = false;
+            DialogScript::reset();
+            DialogScript::answerMessage([&] {
+                wroteInBox = otherWrites();
+                return MsgCode::AnsOk;
+            });
+        };
+        const auto outcome = [&] {
+            return prompts().join(" + ")
+                   + QStringLiteral(" | in the box %1, after it %2, busy statements %3")
+                         .arg(wroteInBox ? "free" : "locked", otherWrites() ? "free" : "locked")
+                         .arg(SqliteDbComponent::TestSeam::busyStatements(*gSqliteDb));
+        };
+        const auto freeWith = [](const QString &message) {
+            return message + " | in the box free, after it free, busy statements 0";
+        };
+
+        // A setting whose value is Null, read at an activation; told once, and not told again
+        // while it fails alike.
+        prog.exec("update settings set value=NULL where mnemocode='PRTCSIZE'");
+        watchBoxes();
+        activatedAgain(m);
+        QCOMPARE(outcome(),
+                 freeWith("Error 94 (Invalid use of Null) in procedure getSetting of Modulo basGeneralCustom"));
+        DialogScript::reset();
+        activatedAgain(m);
+        NO_BOXES();
+        QVERIFY(otherWrites());
+        QCOMPARE(SqliteDbComponent::TestSeam::busyStatements(*gSqliteDb), 0);
+        prog.exec("update settings set value='7' where mnemocode='PRTCSIZE'");
+
+        // An edit dialog loading a record whose date is no date.
+        prog.addCustomer(90, "Datata", {{"DataNascita", "mai"}});
+        watchBoxes();
+        auto *dialog = openEditDialog<frmEditAnagrafica>(&frmAnagrafica::mANAGRAFICAID, false, 90);
+        QCOMPARE(outcome(), freeWith("Error 13 (Type mismatch) in procedure Form_Load of Form frmEditAnagrafica"));
+        dialog->Unload();
+
+        // A list whose flag cell cannot be read as one: the list is whole, the message comes once
+        // the rows are read.
+        prog.exec("update AssegniEmessi set SuPiazza = 'sì' where ASSEGNIEMESSIID = 1");
+        watchBoxes();
+        QCOMPARE(openForm<frmAssegniEmessi>()->MSFlexGrid1->Rows(), 3);
+        QCOMPARE(outcome(), freeWith("Error 13 (Type mismatch) in procedure BooleanToString of Modulo basRegistering"));
+        closeAllForms();
+
+        // The newest row of a list that has none: the register's own message.
+        prog.exec("delete from Girate; delete from Versamenti; delete from Pagamenti");
+        watchBoxes();
+        FormInstance<frmPagamenti>::get()->AddGridRow();
+        QCOMPARE(outcome(), freeWith("Error No: 94 Invalid use of Null in basGeneral::gRsOpen"));
+        closeAllForms();
+
+        // The report chooser: more definitions than it holds, then a number of parameters that is
+        // Null or a text.
+        prog.exec("delete from reportistica; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < 40) INSERT INTO reportistica (ordine, sqlreport, titolo, numparametri) SELECT i, ' ' || i, "
+                  "'Report ' || i, CASE i WHEN 1 THEN NULL WHEN 2 THEN 'due' ELSE 0 END FROM n");
+        watchBoxes();
+        frmSplashReports *chooser = onScreen(openForm<frmSplashReports>());
+        QCOMPARE(outcome(),
+                 freeWith("Error 9 (Subscript out of range) in procedure PopolaArrayReport of Form frmSplashReports"));
+        prog.exec("delete from reportistica where ordine > 17");
+        watchBoxes();
+        QTest::mouseClick(chooser->cmdShowReport[0], Qt::LeftButton);
+        QCOMPARE(outcome(),
+                 freeWith("Error 94 (Invalid use of Null) in procedure cmdShowReport_Click of Form frmSplashReports"));
+        watchBoxes();
+        QTest::mouseClick(chooser->cmdShowReport[1], Qt::LeftButton);
+        QCOMPARE(outcome(),
+                 freeWith("Error 13 (Type mismatch) in procedure cmdShowReport_Click of Form frmSplashReports"));
+        closeAllForms();
+
+        // A damaged page met half-way through a list: the rows before it, then the message.
+        prog.exec(kManyCustomers);
+        const int leaves =
+            prog.scalar("select count(*) from dbstat where name = 'Anagrafica' and pagetype = 'leaf'").toInt();
+        const int leaf =
+            prog.scalar(QString("select pageno from dbstat where name = 'Anagrafica' and pagetype = 'leaf' "
+                                "order by path limit 1 offset %1")
+                            .arg(leaves / 2))
+                .toInt();
+        resetDatabaseForTests();
+        damagePage(prog.dbPath(), leaf);
+        QVERIFY(openForm<frmMain>()->isLoaded());
+        watchBoxes();
+        QVERIFY(column(openForm<frmAnagrafica>()->MSFlexGrid1, 1).size() > 100);
+        QCOMPARE(outcome(),
+                 freeWith("Error 11 (database disk image is malformed) in procedure FillGrid of Form frmAnagrafica"));
     }
 
     void startupQueueIsBounded()
