@@ -27,9 +27,9 @@ struct CopyFailure {
 // read-only medium), read back and checked whole, then given the target's name. An existing
 // target is never replaced: one already there stops the copy before anything is written (its
 // reason wins over any the copy would meet), one that appears while the copy runs is left as
-// it is, and nothing is ever written under the target's name itself. Temporaries that an interrupted copy left in that
-// folder are removed first. False when no copy was made, with the reason in `failure`; then
-// the folder is as it was.
+// it is, and nothing is ever written under the target's name itself. Temporaries that an
+// interrupted copy left in that folder are removed first. False when no copy was made, with the
+// reason in `failure`; then the folder is as it was.
 bool APIFileCopy(sqlite3 *source, const QString &target, CopyFailure *failure = nullptr);
 
 // The steps that name a finished copy, as system calls that tests replace to play a file

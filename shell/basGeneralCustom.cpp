@@ -51,14 +51,14 @@ QString getSetting(const QString &key, bool *failed)
         // A refused query has told why; reading the closed result would only add a second box.
         if (!gRs().isOpen())
             return;
-        const QVariant v = gRs().EOF_() ? QVariant(QString()) : gRs().Fields()(QStringLiteral("value")).Value();
-        // Closed before the value is judged: a result left open would hold the database for
-        // reading, and another program could store nothing while the message is shown.
-        CloseDb();
-        if (!v.isValid())
-            throw PlatformError(94, QStringLiteral("Invalid use of Null"));
-        result = vb::Str(v);
+        if (!gRs().EOF_()) {
+            const QVariant v = gRs().Fields()(QStringLiteral("value")).Value();
+            if (!v.isValid())
+                throw PlatformError(94, QStringLiteral("Invalid use of Null"));
+            result = vb::Str(v);
+        }
         read = true;
+        CloseDb();
     });
     if (failed)
         *failed = !read;
