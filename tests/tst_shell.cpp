@@ -120,6 +120,21 @@ void damagePage(const QString &path, int number)
     garble(path, qint64(number - 1) * page, page);
 }
 
+// The middle of the customer table's leaves, in the order a scan reads them, garbled; the
+// database closed first.
+void damageMiddleLeaf(const TestProgram &prog)
+{
+    const int leaves =
+        prog.scalar("select count(*) from dbstat where name = 'Anagrafica' and pagetype = 'leaf'").toInt();
+    QVERIFY(leaves > 4);
+    const int leaf = prog.scalar(QString("select pageno from dbstat where name = 'Anagrafica' and pagetype = 'leaf' "
+                                         "order by path limit 1 offset %1")
+                                     .arg(leaves / 2))
+                         .toInt();
+    resetDatabaseForTests();
+    damagePage(prog.dbPath(), leaf);
+}
+
 // The main window activated again, coming back from another window of the program.
 void activatedAgain(Form *main)
 {
@@ -406,17 +421,7 @@ private slots:
     {
         TestProgram prog;
         prog.exec(kManyCustomers);
-        // The leaves of the customer table in the order a scan reads them; the middle one is damaged.
-        const int leaves =
-            prog.scalar("select count(*) from dbstat where name = 'Anagrafica' and pagetype = 'leaf'").toInt();
-        QVERIFY(leaves > 4);
-        const int leaf =
-            prog.scalar(QString("select pageno from dbstat where name = 'Anagrafica' and pagetype = 'leaf' "
-                                "order by path limit 1 offset %1")
-                            .arg(leaves / 2))
-                .toInt();
-        resetDatabaseForTests();
-        damagePage(prog.dbPath(), leaf);
+        damageMiddleLeaf(prog);
         QVERIFY(openForm<frmMain>()->isLoaded());
         NO_BOXES();
         const int shown = column(openForm<frmAnagrafica>()->MSFlexGrid1, 1).size();
@@ -729,15 +734,7 @@ private slots:
 
         // A damaged page met half-way through a list: the rows before it, then the message.
         prog.exec(kManyCustomers);
-        const int leaves =
-            prog.scalar("select count(*) from dbstat where name = 'Anagrafica' and pagetype = 'leaf'").toInt();
-        const int leaf =
-            prog.scalar(QString("select pageno from dbstat where name = 'Anagrafica' and pagetype = 'leaf' "
-                                "order by path limit 1 offset %1")
-                            .arg(leaves / 2))
-                .toInt();
-        resetDatabaseForTests();
-        damagePage(prog.dbPath(), leaf);
+        damageMiddleLeaf(prog);
         QVERIFY(openForm<frmMain>()->isLoaded());
         watchBoxes();
         QVERIFY(column(openForm<frmAnagrafica>()->MSFlexGrid1, 1).size() > 100);
