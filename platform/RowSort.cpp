@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -44,10 +45,60 @@ uint64_t orderedBits(double d)
 
 uint64_t orderedBits(int64_t v) { return uint64_t(v) ^ (uint64_t(1) << 63); }
 
-// A text's sort form: case-folded, in UTF-8 whose byte order is the order of its UTF-16 form (the
-// three-byte characters from U+E000 on sort after the four-byte ones, as their UTF-16 code units
-// do after the surrogates). It is written a piece at a time into a key, character by character
-// and only as far as the piece reaches; a text that is not valid UTF-8 is read as Qt reads it,
+// The letters of a character that weigh in the first comparison of texts: its full canonical
+// decomposition case-folded, without the combining marks, which carry no weight ("à" is "a",
+// "İ" is "i"); a character without one is itself, folded. Each goes to `put`; whether the
+// character had any accent (the letters differ from the character folded).
+template <class Put>
+bool eachLetter(char32_t c, const Put &put)
+{
+    const char32_t f = QChar::toCaseFolded(c);
+    if (QChar::category(f) == QChar::Mark_NonSpacing)
+        return true;
+    if (QChar::decompositionTag(f) != QChar::Canonical) {
+        put(f);
+        return false;
+    }
+    for (const uint d : QChar::decomposition(f).toUcs4())
+        eachLetter(char32_t(d), put);
+    return true;
+}
+
+// The letters of U+0080 .. U+024F, the Latin ones of Italian and of its neighbours, read once:
+// asking for a decomposition makes a QString every time.
+constexpr char32_t LatinFrom = 0x80, LatinEnd = 0x250;
+struct LatinLetter {
+    char16_t letter = 0; // 0: not one letter, asked for each time
+    bool accented = false;
+};
+const LatinLetter *latinLetters()
+{
+    static const std::array<LatinLetter, LatinEnd - LatinFrom> table = [] {
+        std::array<LatinLetter, LatinEnd - LatinFrom> t{};
+        for (char32_t c = LatinFrom; c < LatinEnd; ++c) {
+            char32_t letters[4] = {};
+            int n = 0;
+            const bool accented = eachLetter(c, [&](char32_t l) {
+                if (n < 4)
+                    letters[n] = l;
+                ++n;
+            });
+            if (n == 1 && letters[0] > 1 && letters[0] < 0x10000)
+                t[c - LatinFrom] = {char16_t(letters[0]), accented};
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// A text's sort form, in UTF-8 whose byte order is the order of its UTF-16 form (the three-byte
+// characters from U+E000 on sort after the four-byte ones, as their UTF-16 code units do after
+// the surrogates): its letters case-folded without their accents (eachLetter), and for a text
+// with accents a 0 and then the whole text case-folded, so that texts alike but for accents
+// come the unaccented first and the others in the order of their folded forms. The bytes 0 and
+// 1 of the letters are written 1 1 and 1 2: the 0 that ends them sorts before any byte of a
+// text going on. The form is written a piece at a time into a key, character by character and
+// only as far as the piece reaches; a text that is not valid UTF-8 is read as Qt reads it,
 // through a QString.
 class SortForm {
 public:
@@ -62,9 +113,36 @@ public:
             m_piece[m_at - m_offset] = b;
         ++m_at;
     }
-    void putFolded(char32_t c)
+    static unsigned char folded(unsigned char ascii)
     {
-        c = QChar::toCaseFolded(c);
+        return ascii >= 'A' && ascii <= 'Z' ? static_cast<unsigned char>(ascii + 32) : ascii;
+    }
+    void putLetter(unsigned char ascii)
+    {
+        if (ascii < 2) {
+            put(1);
+            put(static_cast<unsigned char>(ascii + 1));
+        } else {
+            put(folded(ascii));
+        }
+    }
+    // The letters of a character beyond ASCII; whether it had accents.
+    bool putLetters(char32_t c)
+    {
+        if (c >= LatinFrom && c < LatinEnd) {
+            const LatinLetter &l = latinLetters()[c - LatinFrom];
+            if (l.letter) {
+                putUtf8(l.letter);
+                return l.accented;
+            }
+        }
+        return eachLetter(c, [this](char32_t l) { l < 0x80 ? putLetter(static_cast<unsigned char>(l)) : putUtf8(l); });
+    }
+    void putFolded(char32_t c) { putUtf8(QChar::toCaseFolded(c)); }
+
+private:
+    void putUtf8(char32_t c)
+    {
         if (c < 0x80) {
             put(static_cast<unsigned char>(c));
         } else if (c < 0x800) {
@@ -83,11 +161,63 @@ public:
         }
     }
 
-private:
     unsigned char *m_piece;
     size_t m_offset;
     size_t m_at = 0; // bytes of the form so far
 };
+
+// The sort form of a text in valid UTF-8, as far as the piece reaches; false for any other text
+// (the piece then holds a part of the form of the valid bytes before).
+bool putForm(SortForm &form, std::string_view text)
+{
+    bool accented = false;
+    for (size_t i = 0; i < text.size() && !form.full();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            form.putLetter(c);
+            ++i;
+            continue;
+        }
+        char32_t u = 0;
+        const size_t n = Utf8::decode(text, i, u);
+        if (n == 0)
+            return false;
+        accented |= form.putLetters(u);
+        i += n;
+    }
+    if (!accented || form.full())
+        return true;
+    form.put(0);
+    for (size_t i = 0; i < text.size() && !form.full();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            form.put(SortForm::folded(c));
+            ++i;
+            continue;
+        }
+        char32_t u = 0;
+        i += Utf8::decode(text, i, u); // read whole above: valid
+        form.putFolded(u);
+    }
+    return true;
+}
+
+// The same for the characters Qt reads from a text.
+void putForm(SortForm &form, const QList<uint> &text)
+{
+    bool accented = false;
+    for (auto c = text.begin(); c != text.end() && !form.full(); ++c) {
+        if (*c < 0x80)
+            form.putLetter(static_cast<unsigned char>(*c));
+        else
+            accented |= form.putLetters(*c);
+    }
+    if (!accented || form.full())
+        return;
+    form.put(0);
+    for (auto c = text.begin(); c != text.end() && !form.full(); ++c)
+        form.putFolded(*c);
+}
 
 // The key of a text for the piece of its sort form from byte `offset`: the bytes, zeros past the
 // end, then their count, so that a text ending there comes before a longer one.
@@ -95,24 +225,10 @@ void setPiece(Key &k, std::string_view text, size_t offset, bool descending)
 {
     unsigned char b[PieceBytes] = {};
     SortForm form(b, offset);
-    for (size_t i = 0; i < text.size() && !form.full();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            form.put(c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c);
-            ++i;
-            continue;
-        }
-        char32_t u = 0;
-        const size_t n = Utf8::decode(text, i, u);
-        if (n == 0) {
-            std::fill(b, b + PieceBytes, 0);
-            form = SortForm(b, offset);
-            for (const uint q : QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4())
-                form.putFolded(q);
-            break;
-        }
-        form.putFolded(u);
-        i += n;
+    if (!putForm(form, text)) {
+        std::fill(b, b + PieceBytes, 0);
+        form = SortForm(b, offset);
+        putForm(form, QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4());
     }
     uint64_t head = 0;
     for (int i = 0; i < 8; ++i)
@@ -144,13 +260,31 @@ void sortTexts(const PackedRows &rows, int first, int col, Key *keys, uint32_t c
     findTies(0, count, runs);
     for (size_t offset = PieceBytes; !runs.empty(); offset += PieceBytes) {
         // The texts of every run in one pass, a batch of rows at a time, so that their loads
-        // from the scattered rows overlap.
+        // from the scattered rows overlap. A run of texts all the same (a customer's payments)
+        // is in its order already, by row: it is emptied, not taken on to the end of its texts.
         uint32_t batch[64];
         int inBatch = 0;
+        size_t run = 0;
+        uint32_t runEnd = runs.front().end;
+        std::string_view runText;
+        bool alike = false;
+        auto endRun = [&] {
+            if (alike)
+                runs[run].end = runs[run].begin;
+        };
         auto rekey = [&] {
             rows.forEachCellOf(
                 inBatch, col, [&](int i) { return first + int(keys[batch[i]].index()); },
-                [&](int i, std::string_view t) { setPiece(keys[batch[i]], t, offset, descending); });
+                [&](int i, std::string_view t) {
+                    if (batch[i] >= runEnd) {
+                        endRun();
+                        runEnd = runs[++run].end;
+                    }
+                    alike = batch[i] == runs[run].begin || (alike && t == runText);
+                    if (batch[i] == runs[run].begin)
+                        runText = t;
+                    setPiece(keys[batch[i]], t, offset, descending);
+                });
             inBatch = 0;
         };
         for (const Run &r : runs) {
@@ -161,6 +295,7 @@ void sortTexts(const PackedRows &rows, int first, int col, Key *keys, uint32_t c
             }
         }
         rekey();
+        endRun();
         next.clear();
         for (const Run &r : runs) {
             std::sort(keys + r.begin, keys + r.end);

@@ -1,5 +1,6 @@
 // The list grid: storage, current cell and selection, sorting, mouse and keyboard events,
 // scrolling, and the wheel hook that scrolls it a page at a time.
+#include "customers/frmAnagrafica.h"
 #include "platform/MouseWheel.h"
 #include "platform/NumberRule.h"
 #include "platform/PackedRows.h"
@@ -100,10 +101,32 @@ void turn(QWidget *target, QPoint local, int delta)
     qApp->notify(target, &e);
 }
 
+// How a text sorts: first by its letters case-folded without accents (canonical decomposition,
+// the combining marks left out), as an Italian reads it; among texts alike there, the one
+// without accents first, then the others by their UTF-16 forms case-folded.
+struct TextOrder {
+    QString letters, folded;
+    explicit TextOrder(const QString &t) : folded(t.toCaseFolded())
+    {
+        for (const uint c : folded.normalized(QString::NormalizationForm_D).toUcs4()) {
+            const char32_t letter = QChar::toCaseFolded(char32_t(c));
+            if (QChar::category(letter) != QChar::Mark_NonSpacing)
+                letters += QString::fromUcs4(&letter, 1);
+        }
+    }
+    bool operator<(const TextOrder &o) const
+    {
+        if (letters != o.letters)
+            return letters < o.letters;
+        if ((letters == folded) != (o.letters == o.folded))
+            return letters == folded;
+        return folded < o.folded;
+    }
+};
+
 // The grid of `texts` (or `g`, whose cells read as them) sorted in each order in turn, each from
 // the order the one before left, against the plain rule on the whole texts: numbers first by
-// value, then texts case-folded in the order of their UTF-16 forms; rows that compare equal keep
-// their order.
+// value, then texts in their TextOrder; rows that compare equal keep their order.
 void sortsByThePlainRule(const QStringList &texts, std::initializer_list<int> orders,
                          std::unique_ptr<MSFlexGrid> g = nullptr)
 {
@@ -112,10 +135,10 @@ void sortsByThePlainRule(const QStringList &texts, std::initializer_list<int> or
     QList<int> origin(texts.size());
     std::iota(origin.begin(), origin.end(), 0);
     QList<std::optional<double>> numbers;
-    QStringList folded;
+    QList<TextOrder> ordered;
     for (const QString &t : texts) {
         numbers << NumberRule::read(t);
-        folded << t.toCaseFolded();
+        ordered << TextOrder(t);
     }
     for (int order : orders) {
         const bool numeric = order >= 3, descending = order == 2 || order == 4;
@@ -127,7 +150,7 @@ void sortsByThePlainRule(const QStringList &texts, std::initializer_list<int> or
             }
             if (x.has_value() != y.has_value())
                 return x.has_value();
-            return x ? *x < *y : folded.at(a) < folded.at(b);
+            return x ? *x < *y : ordered.at(a) < ordered.at(b);
         };
         std::stable_sort(origin.begin(), origin.end(),
                          [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
@@ -332,8 +355,7 @@ private slots:
 
     void sortingPackedTexts()
     {
-        // The case-insensitive order is that of the texts' UTF-16 forms, case-folded; equal
-        // keys keep their order.
+        // Texts in their TextOrder, case and accents aside; equal keys keep their order.
         QStringList texts = kAwkward;
         texts << QStringLiteral("zoe") << QStringLiteral("ZOË") << QStringLiteral("Émile") << QStringLiteral("emile")
               << QStringLiteral("10") << QStringLiteral("\u00A01.000,00\u00A0€") << longText(1000);
@@ -347,7 +369,7 @@ private slots:
                 return x.has_value();
             if (x)
                 return *x < *y;
-            return a.toCaseFolded() < b.toCaseFolded();
+            return TextOrder(a) < TextOrder(b);
         });
         QCOMPARE(column(g.get(), 0), expected);
         QCOMPARE(column(g.get(), 0).mid(0, 3), QStringList({"10", "12,50 €", "\u00A01.000,00\u00A0€"}));
@@ -364,10 +386,104 @@ private slots:
         g->endRow();
         g->setCol(0);
         g->setSort(1);
-        QCOMPARE(column(g.get(), 0), QStringList({"ALFA", "bravo", "charlie", "delta", "Ärger"}));
-        QCOMPARE(column(g.get(), 1), QStringList({"5", "3", "2", "0", "4"}));
+        QCOMPARE(column(g.get(), 0), QStringList({"ALFA", "Ärger", "bravo", "charlie", "delta"}));
+        QCOMPARE(column(g.get(), 1), QStringList({"5", "4", "3", "2", "0"}));
         g->setSort(2);
-        QCOMPARE(column(g.get(), 1), QStringList({"4", "0", "2", "3", "5"}));
+        QCOMPARE(column(g.get(), 1), QStringList({"0", "2", "3", "4", "5"}));
+    }
+
+    void sortingAccentsAmongTheirLetters()
+    {
+        // As an Italian reads: an accented letter among its base letters, case aside, numbers
+        // first and as numbers. Texts alike but for accents go the unaccented first, the others
+        // by their folded forms, whatever their order before, also when they part only past the
+        // first pieces of a key; "Forlì" and "FORLÌ" are equal and keep their order, either way.
+        // Bytes that are no UTF-8 sort as Qt reads them (U+FFFD); a 0 inside a text sorts below
+        // any letter.
+        const QByteArray a30(30, 'a');
+        const QList<QByteArray> inOrder{"2,5",
+                                        "10",
+                                        "",
+                                        a30 + "e",
+                                        a30 + "é",
+                                        a30 + "èa",
+                                        a30 + "EZ",
+                                        a30 + "ò",
+                                        a30 + "ó",
+                                        "Bianchi",
+                                        "Càrdano",
+                                        "C\xC3\xA0rdano \xC3",
+                                        "cognome",
+                                        "Cognome300",
+                                        "C\xE0rdano",
+                                        "Emilia",
+                                        "Èrcole",
+                                        "Ezio",
+                                        "Forli",
+                                        "Forlì",
+                                        "FORLÌ",
+                                        "Forlí",
+                                        QByteArray("Forli\0a", 7),
+                                        "Forli\x01",
+                                        "Forlimpopoli",
+                                        "Forli\xFF",
+                                        "Forlì\xFF",
+                                        "Forl\xEC"};
+        const int tie = int(inOrder.indexOf("Forlì"));
+        std::mt19937 rnd(3);
+        for (int round = 0; round < 3; ++round) {
+            QList<int> fill(inOrder.size());
+            std::iota(fill.begin(), fill.end(), 0);
+            if (round == 1)
+                std::reverse(fill.begin(), fill.end());
+            else if (round == 2)
+                std::shuffle(fill.begin(), fill.end(), rnd);
+            auto g = makeGrid(1 + int(fill.size()), 2);
+            for (int i = 0; i < fill.size(); ++i)
+                g->setTextMatrixUtf8(i + 1, 0, inOrder.at(fill.at(i)).toStdString());
+            QStringList ascending;
+            for (const QByteArray &t : inOrder)
+                ascending << QString::fromUtf8(t);
+            if (fill.indexOf(tie + 1) < fill.indexOf(tie))
+                ascending.swapItemsAt(tie, tie + 1);
+            g->setCol(0);
+            g->setSort(1);
+            QCOMPARE(column(g.get(), 0), ascending);
+            QStringList descending(ascending.rbegin(), ascending.rend());
+            const int at = int(descending.indexOf(QStringLiteral("Forlì")));
+            const int other = int(descending.indexOf(QStringLiteral("FORLÌ")));
+            descending.swapItemsAt(at, other);
+            g->setSort(2);
+            QCOMPARE(column(g.get(), 0), descending);
+        }
+        // Every Latin letter up to U+024F (read from a table) and others past it, precomposed or
+        // followed by their marks, against the rule.
+        QStringList letters;
+        for (char32_t c = 0x80; c < 0x300; ++c)
+            letters << QStringLiteral("x") + QString::fromUcs4(&c, 1) + QStringLiteral("y");
+        letters << QStringLiteral("xe\u0301y") << QStringLiteral("XE\u0301\u0323") << QStringLiteral("x\u1EC7")
+                << QStringLiteral("x\u212By") << QStringLiteral("x\u0130") << QStringLiteral("x\u1F71")
+                << QStringLiteral("xy");
+        sortsByThePlainRule(letters, {1, 2, 1});
+
+        // The clerk's clicks on the customer list's "Cognome / Ragione Sociale": ascending, then
+        // descending.
+        TestProgram prog;
+        prog.addType(1, "Socio");
+        const QStringList surnames{"Forlimpopoli", "Cognome300", "Èrcole", "Càrdano", "Ezio",
+                                   "Forlì",        "Bianchi",    "Emilia", "cognome"};
+        for (int i = 0; i < surnames.size(); ++i)
+            prog.addCustomer(i + 1, surnames.at(i));
+        MSFlexGrid *list = onScreen(openForm<frmAnagrafica>())->MSFlexGrid1;
+        QCOMPARE(list->TextMatrix(0, 3), QStringLiteral("Cognome / Ragione Sociale"));
+        const QPoint header(toPixels(list->ColWidth(0) + list->ColWidth(1) + list->ColWidth(2)) + 5, 4);
+        const QStringList ascending{"Bianchi", "Càrdano", "cognome", "Cognome300",  "Emilia",
+                                    "Èrcole",  "Ezio",    "Forlì",   "Forlimpopoli"};
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, header);
+        QCOMPARE(column(list, 3), ascending);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, header);
+        QCOMPARE(column(list, 3), QStringList(ascending.rbegin(), ascending.rend()));
+        NO_BOXES();
     }
 
     void sortingLargeListsLikeSmallOnes()
