@@ -11,7 +11,9 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -20,6 +22,12 @@ namespace {
 constexpr char16_t kStandInMark = 0xE000;
 // Lets a text measured to the width it is given be laid out in that width.
 constexpr qreal kSlack = 0.01;
+// The most a word asks of its column's width, in letters of its cell's font (the mean of a to z).
+// Words, dates, amounts, tax codes, IBANs and e-mail addresses (a certified one runs to some 35)
+// keep their line whole; a longer run without a blank (a web address, a note typed without
+// spaces) breaks inside its cell rather than widen the page and shrink every text on it.
+constexpr qreal kLongestWord = 36;
+constexpr qreal kWholeRow = std::numeric_limits<qreal>::infinity();
 
 struct CellStyle {
     QFont font;
@@ -30,6 +38,7 @@ struct CellStyle {
     // Padding, and the paragraph's side margins, inside the border.
     qreal left = 0, right = 0, top = 0, bottom = 0;
     Qt::Alignment align = Qt::AlignLeft;
+    qreal longestWord = 0; // the widest a word makes its column
 };
 
 bool isSpace(QChar c)
@@ -120,39 +129,82 @@ qsizetype tableEnd(QStringView html, qsizetype start)
     }
 }
 
-// The lines of a cell's text in a width: wrapped only between words, so a word wider than the
-// width stands alone on its line, whole.
-QStringList wrapLines(const QString &text, const QFontMetricsF &metrics, qreal width, qreal natural)
+// A word wider than the width in pieces, as many characters on each as fit, broken only where
+// the engine that draws them would: never inside a surrogate pair nor before a combining mark.
+QStringList breakWord(const QString &word, const QFont &font, qreal width)
 {
-    if (natural <= width + kSlack || !text.contains(QLatin1Char(' ')))
+    QTextLayout layout(word, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    QStringList pieces;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width + kSlack);
+        pieces << word.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return pieces;
+}
+
+// The lines of a cell's text in a width: wrapped between words; a word wider than the width
+// starts a line and goes on over as many as it needs. Only a text with a word longer than a
+// word may ask (`longWord`) can have one wider than its column.
+QStringList wrapLines(const QString &text, const CellStyle &style, qreal width, qreal natural, bool longWord)
+{
+    if (natural <= width + kSlack)
         return {text};
     QStringList lines;
     QString line;
+    auto startLine = [&](const QString &word) {
+        if (!longWord || style.metrics.horizontalAdvance(word) <= width + kSlack) {
+            line = word;
+            return;
+        }
+        QStringList pieces = breakWord(word, style.font, width);
+        line = pieces.takeLast();
+        lines << pieces;
+    };
     for (const QString &word : text.split(QLatin1Char(' '))) {
         if (line.isEmpty()) {
-            line = word;
+            startLine(word);
             continue;
         }
         const QString longer = line + QLatin1Char(' ') + word;
-        if (metrics.horizontalAdvance(longer) <= width + kSlack) {
+        if (style.metrics.horizontalAdvance(longer) <= width + kSlack) {
             line = longer;
         } else {
             lines << line;
-            line = word;
+            startLine(word);
         }
     }
     lines << line;
     return lines;
 }
 
-qreal widestWord(const QString &text, const QFontMetricsF &metrics, qreal natural)
+// What a cell's words ask of its column's width: the widest of ordinary length, and the widest
+// with a longer one counted at the longest a word may ask; and whether there is a longer one.
+struct WordWidths {
+    qreal ordinary = 0, capped = 0;
+    bool longWord = false;
+};
+
+WordWidths wordWidths(const QString &text, const CellStyle &style, qreal natural)
 {
+    WordWidths w;
+    auto take = [&](qreal width) {
+        if (width <= style.longestWord)
+            w.ordinary = std::max(w.ordinary, width);
+        else
+            w.longWord = true;
+        w.capped = std::max(w.capped, std::min(width, style.longestWord));
+    };
     if (!text.contains(QLatin1Char(' ')))
-        return natural;
-    qreal widest = 0;
-    for (const QString &word : text.split(QLatin1Char(' ')))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest;
+        take(natural);
+    else
+        for (const QString &word : text.split(QLatin1Char(' ')))
+            take(style.metrics.horizontalAdvance(word));
+    return w;
 }
 
 void drawLine(QPainter *painter, const QString &line, const CellStyle &style, QPointF at, qreal width)
@@ -182,16 +234,21 @@ struct PrintLayout::Table {
     std::vector<QString> text;
     std::vector<bool> heading;
     std::vector<qreal> natural; // each cell's text on one line
+    std::vector<bool> longWord; // whether a cell's text has a word longer than a word may ask
     CellStyle style[2];         // data cells, heading cells
     qreal border = 0, spacing = 0;
     bool collapse = false;
-    // Each column's width inside its borders: for its texts on one line, for its longest words.
-    std::vector<qreal> naturalWidths, leastWidths;
+    // Each column's width inside its borders: for its texts on one line, for its longest words
+    // (each asking at most CellStyle::longestWord), and for its words of ordinary length only.
+    // The page is made as wide as the ordinary words need: a longer word breaks inside its
+    // cell, and gets the width it asks only where there is room for it.
+    std::vector<qreal> naturalWidths, leastWidths, ordinaryWidths;
     // Settled by the layout: where the table and its columns start, how wide they are (the
     // columns inside their borders), and each row's height inside its borders.
     qreal left = 0, tableWidth = 0;
     std::vector<qreal> columnX, widths;
     std::vector<qreal> heights;
+    std::vector<int> lineCount; // each cell's lines
 
     int rows() const { return int(rowStart.size()) - 1; }
     const CellStyle &styleOf(size_t cell) const { return style[heading[cell] ? 1 : 0]; }
@@ -201,14 +258,30 @@ struct PrintLayout::Table {
     qreal frame() const { return collapse ? (columns + 1) * border : columns * 2 * border + (columns + 1) * spacing; }
     qreal lead() const { return collapse ? 0 : spacing; }
     qreal box(int row) const { return heights[size_t(row)] + 2 * border; }
-    qreal step(int row) const { return collapse ? heights[size_t(row)] + border : box(row) + spacing; }
+    qreal step(int row) const { return stepOf(heights[size_t(row)]); }
+    qreal stepOf(qreal height) const { return collapse ? height + border : height + 2 * border + spacing; }
+    qreal lineHeight(size_t cell) const { return styleOf(cell).metrics.height(); }
     qreal tail() const { return collapse ? border : 0; }
     qreal contentWidth(size_t cell, int column) const { return widths[size_t(column)] - hInset(cell); }
+    QStringList lines(size_t cell, int column) const
+    {
+        return wrapLines(text[cell], styleOf(cell), contentWidth(cell, column), natural[cell], longWord[cell]);
+    }
 
     bool parse(QStringView html);
     void measure();
     void fit(qreal room);
-    void paint(QPainter *painter, int row, qreal top) const;
+    // A row taller than a sheet goes on over several in parts. A part shows, of each cell, the
+    // lines whose tops lie in its band [from, to) of the cells' text; a whole row is the band
+    // from 0 to kWholeRow. So every line prints once, whatever the line heights of its cells.
+    std::pair<int, int> linesIn(size_t cell, qreal from, qreal to) const;
+    // Where a part that starts at `from`, `room` high inside its borders, ends: at the first line
+    // that would not fit whole, kWholeRow when the rest fits.
+    qreal bandEnd(int row, qreal from, qreal room) const;
+    // The least part of a row: one line of each cell.
+    qreal leastPart(int row) const;
+    qreal partHeight(int row, qreal from, qreal to) const;
+    void paint(QPainter *painter, int row, qreal top, qreal from, qreal to) const;
 };
 
 // A table of text cells only: rows of <th> and <td> without attributes, nothing but blanks
@@ -269,36 +342,47 @@ void PrintLayout::Table::measure()
 {
     naturalWidths.assign(size_t(columns), 0);
     leastWidths.assign(size_t(columns), 0);
+    ordinaryWidths.assign(size_t(columns), 0);
     natural.resize(text.size());
+    longWord.assign(text.size(), false);
     for (int r = 0; r < rows(); ++r) {
         for (int i = rowStart[size_t(r)]; i < rowStart[size_t(r) + 1]; ++i) {
             const size_t cell = size_t(i), c = size_t(i - rowStart[size_t(r)]);
-            const QFontMetricsF &fm = styleOf(cell).metrics;
-            natural[cell] = fm.horizontalAdvance(text[cell]);
-            naturalWidths[c] = std::max(naturalWidths[c], natural[cell] + hInset(cell));
-            if (natural[cell] + hInset(cell) > leastWidths[c])
-                leastWidths[c] = std::max(leastWidths[c], widestWord(text[cell], fm, natural[cell]) + hInset(cell));
+            const CellStyle &style = styleOf(cell);
+            natural[cell] = style.metrics.horizontalAdvance(text[cell]);
+            const qreal inset = hInset(cell);
+            naturalWidths[c] = std::max(naturalWidths[c], natural[cell] + inset);
+            if (natural[cell] + inset > ordinaryWidths[c]) {
+                const WordWidths words = wordWidths(text[cell], style, natural[cell]);
+                ordinaryWidths[c] = std::max(ordinaryWidths[c], words.ordinary + inset);
+                leastWidths[c] = std::max(leastWidths[c], words.capped + inset);
+                longWord[cell] = words.longWord;
+            }
         }
     }
 }
 
-// Columns for a room: their one-line widths when they fit, their longest words when not even
-// those fit, else each its longest word and a share of the rest as wide as it asks for more.
+// Columns for a room: their one-line widths when they fit, else their longest words and a share
+// of the rest as wide as each asks for more; when not even those fit, their ordinary words and a
+// share of the rest for the longer ones.
 void PrintLayout::Table::fit(qreal available)
 {
     auto sum = [](const std::vector<qreal> &v) { return std::accumulate(v.begin(), v.end(), qreal(0)); };
-    const qreal inner = available - frame();
-    const qreal naturalSum = sum(naturalWidths), minSum = sum(leastWidths);
-    if (naturalSum <= inner) {
-        widths = naturalWidths;
-    } else if (minSum >= inner) {
-        widths = leastWidths;
-    } else {
+    auto between = [&](const std::vector<qreal> &low, const std::vector<qreal> &high, qreal share) {
         widths.resize(size_t(columns));
-        const qreal share = (inner - minSum) / (naturalSum - minSum);
         for (size_t c = 0; c < size_t(columns); ++c)
-            widths[c] = leastWidths[c] + (naturalWidths[c] - leastWidths[c]) * share;
-    }
+            widths[c] = low[c] + (high[c] - low[c]) * share;
+    };
+    const qreal inner = available - frame();
+    const qreal naturalSum = sum(naturalWidths), leastSum = sum(leastWidths), ordinarySum = sum(ordinaryWidths);
+    if (naturalSum <= inner)
+        widths = naturalWidths;
+    else if (leastSum <= inner)
+        between(leastWidths, naturalWidths, (inner - leastSum) / (naturalSum - leastSum));
+    else if (ordinarySum < inner)
+        between(ordinaryWidths, leastWidths, (inner - ordinarySum) / (leastSum - ordinarySum));
+    else
+        widths = ordinaryWidths;
     columnX.resize(size_t(columns));
     qreal x = lead();
     for (size_t c = 0; c < size_t(columns); ++c) {
@@ -307,26 +391,67 @@ void PrintLayout::Table::fit(qreal available)
     }
     tableWidth = sum(widths) + frame();
     heights.assign(size_t(rows()), 0);
+    lineCount.assign(text.size(), 1);
     for (int r = 0; r < rows(); ++r)
         for (int i = rowStart[size_t(r)]; i < rowStart[size_t(r) + 1]; ++i) {
             const size_t cell = size_t(i);
             const int c = i - rowStart[size_t(r)];
-            const CellStyle &s = styleOf(cell);
             const qreal room = contentWidth(cell, c);
-            const qreal lines =
-                natural[cell] <= room + kSlack ? 1 : wrapLines(text[cell], s.metrics, room, natural[cell]).size();
-            heights[size_t(r)] = std::max(heights[size_t(r)], lines * s.metrics.height() + vInset(cell));
+            if (natural[cell] > room + kSlack)
+                lineCount[cell] = int(lines(cell, c).size());
+            heights[size_t(r)] = std::max(heights[size_t(r)], lineCount[cell] * lineHeight(cell) + vInset(cell));
         }
 }
 
-void PrintLayout::Table::paint(QPainter *painter, int row, qreal top) const
+std::pair<int, int> PrintLayout::Table::linesIn(size_t cell, qreal from, qreal to) const
 {
+    const qreal h = lineHeight(cell);
+    auto index = [&](qreal y) { return y == kWholeRow ? lineCount[cell] : int(std::ceil((y - kSlack) / h)); };
+    return {std::clamp(index(from), 0, lineCount[cell]), std::clamp(index(to), 0, lineCount[cell])};
+}
+
+qreal PrintLayout::Table::bandEnd(int row, qreal from, qreal room) const
+{
+    qreal end = kWholeRow;
+    for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
+        const size_t cell = size_t(i);
+        const qreal h = lineHeight(cell);
+        const int fitting = int(std::floor((from + room - vInset(cell) + kSlack) / h));
+        if (linesIn(cell, from, kWholeRow).first < lineCount[cell] && fitting < lineCount[cell])
+            end = std::min(end, fitting * h);
+    }
+    return end;
+}
+
+qreal PrintLayout::Table::leastPart(int row) const
+{
+    qreal least = 0;
+    for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i)
+        least = std::max(least, lineHeight(size_t(i)) + vInset(size_t(i)));
+    return least + 2 * border;
+}
+
+qreal PrintLayout::Table::partHeight(int row, qreal from, qreal to) const
+{
+    if (from == 0 && to == kWholeRow)
+        return heights[size_t(row)];
+    qreal height = 0;
+    for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
+        const size_t cell = size_t(i);
+        const auto [first, end] = linesIn(cell, from, to);
+        height = std::max(height, vInset(cell) + (end > first ? end * lineHeight(cell) - from : 0));
+    }
+    return height;
+}
+
+void PrintLayout::Table::paint(QPainter *painter, int row, qreal top, qreal from, qreal to) const
+{
+    const qreal height = partHeight(row, from, to);
     for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
         const size_t cell = size_t(i);
         const int c = i - rowStart[size_t(row)];
         const CellStyle &s = styleOf(cell);
-        const QRectF outer(left + columnX[size_t(c)], top, widths[size_t(c)] + 2 * border,
-                           heights[size_t(row)] + 2 * border);
+        const QRectF outer(left + columnX[size_t(c)], top, widths[size_t(c)] + 2 * border, height + 2 * border);
         const QRectF inner = outer.adjusted(border, border, -border, -border);
         if (s.background.style() != Qt::NoBrush)
             painter->fillRect(inner, s.background);
@@ -339,12 +464,14 @@ void PrintLayout::Table::paint(QPainter *painter, int row, qreal top) const
             painter->drawRect(outer.adjusted(border / 2, border / 2, -border / 2, -border / 2));
         }
         painter->setPen(s.color);
+        const auto [first, end] = linesIn(cell, from, to);
+        if (first >= end)
+            continue;
         const qreal room = contentWidth(cell, c);
-        QPointF at(inner.left() + s.left, inner.top() + s.top);
-        for (const QString &line : wrapLines(text[cell], s.metrics, room, natural[cell])) {
-            drawLine(painter, line, s, at, room);
-            at.ry() += s.metrics.height();
-        }
+        const QStringList shown = lines(cell, c);
+        for (int l = first; l < std::min(end, int(shown.size())); ++l)
+            drawLine(painter, shown[l], s,
+                     QPointF(inner.left() + s.left, inner.top() + s.top + l * lineHeight(cell) - from), room);
     }
 }
 
@@ -361,6 +488,7 @@ CellStyle readCellStyle(const QTextDocument &doc, const QTextTable *table, int c
     CellStyle s;
     s.font = ch.font().resolve(doc.defaultFont());
     s.metrics = QFontMetricsF(s.font);
+    s.longestWord = kLongestWord * s.metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26;
     if (ch.hasProperty(QTextFormat::ForegroundBrush))
         s.color = ch.foreground().color();
     s.background = cf.background();
@@ -476,8 +604,9 @@ PrintLayout::PrintLayout(const QString &html) : m_doc(std::make_unique<QTextDocu
     }
     m_page += page.mid(pos);
     m_page = displayHtml(m_page);
+    // A word longer than the line (a heading without blanks) breaks rather than widen the page.
     QTextOption option = m_doc->defaultTextOption();
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_doc->setDefaultTextOption(option);
     m_doc->setHtml(m_page);
     readTableStyles(html);
@@ -566,7 +695,7 @@ void PrintLayout::layOut(qreal printableWidth, qreal printableHeight)
     qreal needed = std::max(printableWidth, m_doc->size().width());
     for (size_t k = 0; k < m_tables.size(); ++k) {
         const Table &t = *m_tables[k];
-        const qreal least = std::accumulate(t.leastWidths.begin(), t.leastWidths.end(), t.frame());
+        const qreal least = std::accumulate(t.ordinaryWidths.begin(), t.ordinaryWidths.end(), t.frame());
         needed = std::max(needed, standInRect(k).left() + least + margin);
     }
     if (needed > printableWidth)
@@ -662,7 +791,7 @@ void PrintLayout::placeContent(qreal from, qreal to)
         }
         const qreal room = m_sheetHeight - m_y;
         if (to - from <= room) {
-            place({-1, -1, m_y, from, to}, to - from);
+            place({-1, -1, m_y, from, to, 0}, to - from);
             return;
         }
         const bool used = !m_pages.back().empty();
@@ -678,35 +807,54 @@ void PrintLayout::placeContent(qreal from, qreal to)
             }
             cut = from + std::max(room, kSlack * 2);
         }
-        place({-1, -1, m_y, from, cut}, cut - from);
+        place({-1, -1, m_y, from, cut, 0}, cut - from);
         from = cut;
         newPage();
     }
 }
 
 // A table row by row: a row that does not fit on the sheet starts the next one, under the
-// table's heading rows again; the heading is not left alone at a sheet's foot.
+// table's heading rows again; the heading is not left alone at a sheet's foot. A row taller than
+// a sheet holds under that heading starts where it is and goes on over as many as it needs.
 void PrintLayout::placeTable(int index)
 {
     const Table &t = *m_tables[size_t(index)];
     const int repeat = t.headingRows < t.rows() ? t.headingRows : 0;
-    qreal opening = t.lead() + t.box(repeat);
+    qreal heading = t.lead();
     for (int r = 0; r < repeat; ++r)
-        opening += t.step(r);
-    if (!m_pages.back().empty() && m_y + opening > m_sheetHeight)
+        heading += t.step(r);
+    auto inParts = [&](int r) { return r >= repeat && heading + t.box(r) > m_sheetHeight + kSlack; };
+    auto needs = [&](int r) { return inParts(r) ? t.leastPart(r) : t.box(r); };
+    if (!m_pages.back().empty() && m_y + heading + needs(repeat) > m_sheetHeight)
         newPage();
     m_y += t.lead();
-    auto placeRow = [&](int r) { place({index, r, m_y, 0, 0}, t.step(r)); };
+    auto placeRow = [&](int r) { place({index, r, m_y, 0, kWholeRow, 0}, t.step(r)); };
+    auto nextSheet = [&] {
+        newPage();
+        m_y = t.lead();
+        for (int h = 0; h < repeat; ++h)
+            placeRow(h);
+    };
     bool rowOnSheet = !m_pages.back().empty();
     for (int r = 0; r < t.rows(); ++r) {
-        if (r >= repeat && rowOnSheet && m_y + t.box(r) > m_sheetHeight) {
-            newPage();
-            m_y = t.lead();
-            for (int h = 0; h < repeat; ++h)
-                placeRow(h);
-        }
-        placeRow(r);
+        if (r >= repeat && rowOnSheet && m_y + needs(r) > m_sheetHeight)
+            nextSheet();
         rowOnSheet = rowOnSheet || r >= repeat;
+        if (!inParts(r)) {
+            placeRow(r);
+            continue;
+        }
+        qreal from = 0;
+        for (int part = 0;; ++part) {
+            qreal to = t.bandEnd(r, from, m_sheetHeight - m_y - 2 * t.border);
+            if (to <= from + kSlack) // a sheet lower than a line: that line runs past its foot
+                to = from + t.leastPart(r);
+            place({index, r, m_y, from, to, part}, t.stepOf(t.partHeight(r, from, to)));
+            if (to == kWholeRow)
+                break;
+            nextSheet();
+            from = to;
+        }
     }
     m_y += t.tail();
 }
@@ -717,7 +865,7 @@ void PrintLayout::paintPage(QPainter *painter, int page) const
         return;
     for (const Placed &p : m_pages[size_t(page)]) {
         if (p.table >= 0) {
-            m_tables[size_t(p.table)]->paint(painter, p.row, p.top);
+            m_tables[size_t(p.table)]->paint(painter, p.row, p.top, p.from, p.to);
             continue;
         }
         painter->save();
@@ -736,11 +884,12 @@ QList<PrintLayout::Placement> PrintLayout::placements(int page) const
     QList<Placement> out;
     for (const Placed &p : m_pages.at(size_t(page))) {
         if (p.table < 0) {
-            out.append({-1, -1, QRectF(0, p.top, m_width, p.to - p.from)});
+            out.append({-1, -1, QRectF(0, p.top, m_width, p.to - p.from), 0});
             continue;
         }
         const Table &t = *m_tables[size_t(p.table)];
-        out.append({p.table, p.row, QRectF(t.left, p.top, t.tableWidth, t.box(p.row))});
+        const qreal height = t.partHeight(p.row, p.from, p.to) + 2 * t.border;
+        out.append({p.table, p.row, QRectF(t.left, p.top, t.tableWidth, height), p.part});
     }
     return out;
 }
@@ -763,5 +912,18 @@ QStringList PrintLayout::cellLines(int table, int row, int column) const
     if (column < 0 || i >= t.rowStart.at(size_t(row) + 1) || t.widths.empty())
         return {};
     const size_t cell = size_t(i);
-    return wrapLines(t.text[cell], t.styleOf(cell).metrics, t.contentWidth(cell, column), t.natural[cell]);
+    return t.lines(cell, column);
+}
+
+QStringList PrintLayout::shownLines(int page, int placement, int column) const
+{
+    const Placed &p = m_pages.at(size_t(page)).at(size_t(placement));
+    if (p.table < 0)
+        return {};
+    const Table &t = *m_tables[size_t(p.table)];
+    const int i = t.rowStart[size_t(p.row)] + column;
+    if (column < 0 || i >= t.rowStart[size_t(p.row) + 1])
+        return {};
+    const auto [first, end] = t.linesIn(size_t(i), p.from, p.to);
+    return cellLines(p.table, p.row, column).mid(first, end - first);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A printout's HTML laid out on sheets of paper. Plain tables (rows of header and data cells with
 // text only, the shape every list and dialog prints) are measured and placed row by row: a row
-// never straddles two sheets and a table that goes on to another sheet repeats its heading rows
-// there. Everything else (heading lines, the total line, any other markup) is laid out by the
+// straddles two sheets only when it is taller than a sheet, and a table that goes on to another
+// sheet repeats its heading rows there. Text wraps between words; a word too long for its column
+// breaks inside it, so no field's length shrinks the page. Everything else (heading lines, the total line, any other markup) is laid out by the
 // rich-text engine as one document in which each plain table keeps its place and its styles; the
 // cells take their fonts, colours, borders and paddings from the same reading of the page.
 #include <QList>
@@ -34,7 +35,8 @@ public:
     QPageLayout::Orientation orientation(qreal portraitWidth) const;
 
     // Lays the page out on sheets of this printable area, in the document's pixels. A page whose
-    // longest words do not fit side by side is laid out wider and scaled down to the sheet.
+    // words of ordinary length do not fit side by side is laid out wider and scaled down to the
+    // sheet; a longer word never widens it.
     void layOut(qreal printableWidth, qreal printableHeight);
     qreal scale() const { return m_scale; }
     // The width and the sheet height the page is laid out at, before the scale.
@@ -45,11 +47,13 @@ public:
     void paintPage(QPainter *painter, int page) const;
 
     // What a sheet holds, top to bottom: a table's row (a heading row again on every sheet the
-    // table reaches), or a stretch of the other content (table -1, row -1).
+    // table reaches), or a stretch of the other content (table -1, row -1). A row taller than a
+    // sheet is placed in parts, numbered from 0 on the sheets that follow.
     struct Placement {
         int table;
         int row;
         QRectF rect;
+        int part;
     };
     struct Table;
     // What tests reach besides the interface (at the end of this header).
@@ -62,12 +66,15 @@ private:
     // A cell's text as shown, and the lines it is wrapped into at the last layout.
     QString cellText(int table, int row, int column) const;
     QStringList cellLines(int table, int row, int column) const;
+    // The lines of a cell that a sheet's placement shows.
+    QStringList shownLines(int page, int placement, int column) const;
 
     struct Placed {
-        int table; // -1: the other content, from..to of its document
+        int table; // -1: the other content
         int row;
         qreal top;
-        qreal from, to;
+        qreal from, to; // the other content: its stretch of the document; a row: its band of lines
+        int part;
     };
     void readTableStyles(const QString &html);
     bool tooWideOtherTable(qreal portraitWidth) const;
@@ -106,5 +113,9 @@ struct PrintLayout::TestSeam {
     static QStringList cellLines(const PrintLayout &l, int table, int row, int column)
     {
         return l.cellLines(table, row, column);
+    }
+    static QStringList shownLines(const PrintLayout &l, int page, int placement, int column)
+    {
+        return l.shownLines(page, placement, column);
     }
 };

@@ -49,8 +49,9 @@ public:
 
 private:
     // On paper: landscape when a table of the page is wider than a portrait sheet (for a table of
-    // labels and values, when its words do not fit side by side). Words are wrapped only between
-    // them, never inside; a table still wider than the sheet is scaled down to the sheet's width.
+    // labels and values, when its words do not fit side by side). Words are wrapped between them;
+    // one too long for its column breaks inside it. A table whose words of ordinary length are
+    // still wider than the sheet is scaled down to the sheet's width.
     static QPageLayout::Orientation orientationFor(const QString &html);
 
     friend class HTMLDocument;

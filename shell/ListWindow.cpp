@@ -711,7 +711,7 @@ void ListWindow::cmdPrintGrid_Click()
         printWebGrid(MSFlexGrid1, web);
         // The total line follows the table as it reads on screen.
         if (lblTotaleImporti && lblTotaleImporti->Visible())
-            printString(lblTotaleImporti->Caption(), web);
+            printString(formattaPerStampa(lblTotaleImporti->Caption()), web);
         endPrintPreview(web);
         goPrintPreview(web);
     });

@@ -114,14 +114,14 @@ void printWebTitle(WebBrowser *web)
     p.run([&] {
         HTMLDocument &doc = document(web);
         const QString heading = getSetting(QStringLiteral("INTESTAZ"));
-        doc.Write(kHeadingFont + heading + QStringLiteral("</p>"));
+        doc.Write(kHeadingFont + formattaPerStampa(heading) + QStringLiteral("</p>"));
     });
 }
 
 void printWebSubtitle(WebBrowser *web, const QString &text)
 {
     Procedure p(kModule, QStringLiteral("printWebSubtitle"), OwnerKind::Modulo);
-    p.run([&] { document(web).Write(kHeadingFont + text + QStringLiteral("</p>")); });
+    p.run([&] { document(web).Write(kHeadingFont + formattaPerStampa(text) + QStringLiteral("</p>")); });
 }
 
 void printString(const QString &text, WebBrowser *web)
@@ -136,6 +136,9 @@ QString formattaPerStampa(const QString &text)
     QString result;
     p.run([&] {
         result = text;
+        // "&" first, so that the references written next are not escaped again. Texts go into
+        // element content only, where quotes stand for themselves.
+        result.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
         result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
         result.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     });
@@ -231,7 +234,7 @@ void printThisForm(Form *form, WebBrowser *web)
                 break;
             case ControlKind::ComboBox:
                 writeLabelCells(doc, controls, c);
-                doc.Write(QStringLiteral("<td>") + comboText(c) + QStringLiteral("</td>"));
+                doc.Write(QStringLiteral("<td>") + formattaPerStampa(comboText(c)) + QStringLiteral("</td>"));
                 break;
             case ControlKind::CheckBox:
                 doc.Write(QStringLiteral("<th>") + formattaPerStampa(captionOf(c)) + QStringLiteral("</th>"));

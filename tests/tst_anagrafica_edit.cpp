@@ -1,6 +1,7 @@
 // The customer edit dialog and the edit-dialog helpers it shares with the other registers.
 #include "customers/frmAnagrafica.h"
 #include "customers/frmEditAnagrafica.h"
+#include "platform/PrintLayout.h"
 #include "platform/SqliteDb.h"
 #include "shell/PatternHelpers.h"
 #include "testsupport.h"
@@ -359,6 +360,8 @@ private slots:
         TestProgram prog;
         prog.exec("update settings set value = 'Bottega <Rossi>' where mnemocode = 'INTESTAZ'");
         prog.exec("insert into TipologiaPersone (Tipologia) values ('Soci <A&B>')");
+        const QString script = QStringLiteral("<script>alert(1)</script>");
+        prog.addType(2, script);
         prog.exec("insert into Anagrafica (TIPOLOGIAID, Cognome, Nome, CAP, NoteAnagrafica, DataNascita) "
                   "values (1, 'D''Amico', 'Anna', '00100', 'a<b> & c', '1970-05-04 00:00:00')");
         frmEditAnagrafica *d = openDialog(false, 1);
@@ -371,20 +374,49 @@ private slots:
         auto field = [](const QString &label, const QString &value) {
             return "<tr></tr><tr><th>" + label + "</th><td>" + value + "</td></tr>";
         };
-        const QString expected = kPageHead7 + kHeadingFont + "Bottega <Rossi></p>" + kHeadingFont
+        const QString expected = kPageHead7 + kHeadingFont + "Bottega &lt;Rossi&gt;</p>" + kHeadingFont
                                  + "Scheda del socio</p><table>" + "<tr></tr>" // frame band
-                                 + field("Tipologia", "Soci <A&B>")            // a combo's text goes out as it is
+                                 + field("Tipologia", "Soci &lt;A&amp;B&gt;")  // a combo's text escaped as any
                                  + field("Cognome / Ragione Sociale", "D'Amico") + field("Nome", "Anna Maria")
                                  + field("Indirizzo", "") + field("CAP", "00100") + field("Comune", "")
                                  + field("Provincia", "") + field("Telefono Casa", "") + field("Telefono Ufficio", "")
                                  + field("Fax", "") + field("Cellulare", "") + field("Codice Fiscale / Partita IVA", "")
-                                 + field("E-mail", "") + field("Sito Web", "") + field("Note", "a&lt;b&gt; & c")
+                                 + field("E-mail", "") + field("Sito Web", "") + field("Note", "a&lt;b&gt; &amp; c")
                                  + field("Numero Tessera", "") + field("Data Nascita", "04/05/1970")
                                  + field("Data Iscrizione", "") + field("Data Scadenza Iscrizione", "")
                                  + "<tr></tr><tr></tr><tr></tr>" // the three buttons
                                  + "<tr></tr>"                   // the browser control
                                  + "</table></body></html>";
         QCOMPARE(d->web->html(), expected);
+
+        // What is stored is what prints: a type named like markup chosen from the keyboard, and
+        // references and ampersands typed into the fields, on the page and in its laid-out card.
+        QTest::keyClick(d->cboTipologia, Qt::Key_Home);
+        QCOMPARE(d->cboTipologia->Text(), script);
+        const QList<QPair<QString, QString>> typed{
+            {"Cognome / Ragione Sociale", "&amp;"}, {"Nome", "&lt;"}, {"Indirizzo", "&#39;"}, {"Comune", "a & b"}};
+        typeInto(d->txtCognome, typed[0].second);
+        typeInto(d->txtNome, typed[1].second);
+        typeInto(d->txtIndirizzo, typed[2].second);
+        typeInto(d->txtComune, typed[3].second);
+        QTest::mouseClick(d->cmdPrint, Qt::LeftButton);
+        NO_BOXES();
+        const QString page = d->web->html();
+        QVERIFY(page.contains(field("Tipologia", "&lt;script&gt;alert(1)&lt;/script&gt;")));
+        QVERIFY(page.contains(field("Cognome / Ragione Sociale", "&amp;amp;") + field("Nome", "&amp;lt;")
+                              + field("Indirizzo", "&amp;#39;") + field("CAP", "00100")
+                              + field("Comune", "a &amp; b")));
+        const PrintLayout card(page);
+        auto printed = [&card](const QString &label) {
+            for (int r = 0; r < PrintLayout::TestSeam::rowCount(card, 0); ++r)
+                if (PrintLayout::TestSeam::cellText(card, 0, r, 0) == label)
+                    return PrintLayout::TestSeam::cellText(card, 0, r, 1);
+            return QStringLiteral("(not printed)");
+        };
+        QCOMPARE(printed("Tipologia"), script);
+        for (const auto &[label, text] : typed)
+            QCOMPARE(printed(label), text);
+        QCOMPARE(printed("Note"), QStringLiteral("a<b> & c"));
     }
 
     // ---- the customer list's call-backs ----

@@ -4,6 +4,7 @@
 #include "customers/frmAnagrafica.h"
 #include "payments/frmPagamenti.h"
 #include "platform/MouseWheel.h"
+#include "platform/PrintLayout.h"
 #include "platform/TextMeasure.h"
 #include "shell/frmMain.h"
 #include "testsupport.h"
@@ -403,7 +404,7 @@ private slots:
                          "E-mail", "Sito Web", "Note", "Data Iscrizione", "Data Scadenza Iscrizione", "Data Creazione",
                          "Data Ultima Modifica"})
             + row("td", {"Socio", "Rossi", "Mario", "Via Roma 1", "00100", "Roma", "RM", "06 123", "", "", "333",
-                         "RSSMRA", "m@x.it", "", "&lt;b&gt;vip&lt;/b&gt; & co", "2024-01-01 00:00:00",
+                         "RSSMRA", "m@x.it", "", "&lt;b&gt;vip&lt;/b&gt; &amp; co", "2024-01-01 00:00:00",
                          "2025-01-01 00:00:00", "2024-01-01 10:00:00", ""})
             + row("td", {"Socio", "Bianchi", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""})
             + "</table></body></html>";
@@ -414,6 +415,25 @@ private slots:
         const QList<QByteArray> lines = readFile(prog.folder() + "/clienti.csv").split('\n');
         QVERIFY(lines.at(0).startsWith("\"Tipologia\";\"Cognome / Ragione Sociale\";"));
         QVERIFY(lines.at(2).startsWith("\"Socio\";\"Bianchi\";\"\";"));
+
+        // What is stored is what prints, in the heading the list's subtitle holds and in the cells.
+        prog.exec("update settings set value='&lt;Bottega&gt; & C.' where mnemocode='INTESTAZ'");
+        prog.exec(
+            "update Anagrafica set Cognome = '&amp;', Nome = '&#39;', Comune = 'a & b <c>' where ANAGRAFICAID = 2");
+        w->FillGrid();
+        DialogScript::boxes().clear();
+        QTest::mouseClick(w->cmdPrintGrid, Qt::LeftButton);
+        NO_BOXES();
+        const QString page = w->web->html();
+        QVERIFY(
+            page.startsWith(kPageHead7 + kHeadingFont + "&amp;lt;Bottega&amp;gt; &amp; C. - Anagrafica Clienti</p>"));
+        QVERIFY(
+            page.contains(row("td", {"Socio", "&amp;amp;", "&amp;#39;", "", "", "a &amp; b &lt;c&gt;"}).chopped(5)));
+        const PrintLayout layout(page);
+        const int bianchi = int(column(w->MSFlexGrid1, 3).indexOf("&amp;")) + 1;
+        QCOMPARE(PrintLayout::TestSeam::cellText(layout, 0, bianchi, 1), QStringLiteral("&amp;"));
+        QCOMPARE(PrintLayout::TestSeam::cellText(layout, 0, bianchi, 2), QStringLiteral("&#39;"));
+        QCOMPARE(PrintLayout::TestSeam::cellText(layout, 0, bianchi, 5), QStringLiteral("a & b <c>"));
     }
 };
 

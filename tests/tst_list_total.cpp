@@ -11,10 +11,12 @@ QString gWhereMovimenti;
 const QString kMovimenti =
     QStringLiteral("SELECT a.MOVIMENTOID, a.Descrizione, a.Importo, a.ImportoNetto, a.Quota FROM Movimenti a ");
 
-// A register list with a total line, or (report) a read-only one filled from any query.
+// A register list with a total line, or (report) a read-only one filled from any query; the total
+// line's caption may be given.
 class frmMovimenti : public ListWindow {
 public:
-    explicit frmMovimenti(bool report = false) : ListWindow(QStringLiteral("frmMovimenti"), desc(report, &mMOVIMENTOID))
+    explicit frmMovimenti(bool report = false, const QString &totalCaption = QString())
+        : ListWindow(QStringLiteral("frmMovimenti"), desc(report, totalCaption, &mMOVIMENTOID))
     {
         resize(toPixels(10000), toPixels(6000));
         OsenXPForm1->Move(0, 0, 10000, 450);
@@ -26,7 +28,7 @@ public:
     void fillFrom(const QString &sql) { fillGridFrom(sql); }
 
 private:
-    static ListWindowDesc desc(bool report, double *key)
+    static ListWindowDesc desc(bool report, const QString &totalCaption, double *key)
     {
         ListWindowDesc d;
         d.caption = QStringLiteral("Movimenti");
@@ -48,6 +50,8 @@ private:
             d.totalFields = QStringLiteral("Importo*");
             d.totalCaption = QStringLiteral("Importo complessivo dei movimenti visualizzati: ");
         }
+        if (!totalCaption.isEmpty())
+            d.totalCaption = totalCaption;
         return d;
     }
 };
@@ -142,6 +146,14 @@ private slots:
         QVERIFY2(w.web->html().endsWith("<td>-0,50 €</td><td>-0,50 €</td><td>4</td></tr></table>"
                                         "Importo complessivo dei movimenti visualizzati: 2.283,75 €</body></html>"),
                  qPrintable(w.web->html().right(200)));
+
+        // The line is a text: it prints as it reads.
+        frmMovimenti marked(false, QStringLiteral("Totale <netto> & lordo: "));
+        marked.Load();
+        QTest::mouseClick(marked.cmdPrintGrid, Qt::LeftButton);
+        NO_BOXES();
+        QVERIFY2(marked.web->html().endsWith("</table>Totale &lt;netto&gt; &amp; lordo: 2.283,75 €</body></html>"),
+                 qPrintable(marked.web->html().right(200)));
     }
 
     void readOnlyListShowsTheLineOnlyWithAmounts()

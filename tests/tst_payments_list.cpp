@@ -67,7 +67,7 @@ private slots:
                          + row("th", {"Cliente", "Data Pagamento", "Causale", "Importo", "Note Pagamento",
                                       "Data Creazione", "Data Ultima Modifica"})
                          + row("td", {"Rossi Anna", "2024-01-15 00:00:00", "Quota", "1.234,50 €",
-                                      "&lt;b&gt;prima&lt;/b&gt; & co", "2024-01-15 10:00:00", ""})
+                                      "&lt;b&gt;prima&lt;/b&gt; &amp; co", "2024-01-15 10:00:00", ""})
                          + row("td", {"Bianchi Carlo", "2024-02-01 00:00:00", "Tessera", "10,00 €", "", "", ""})
                          + row("td", {"Rossi Anna", "2024-03-01 00:00:00", "Omaggio", "", "", "", ""}) + "</table>"
                          + kTotal + "1.244,50 €</body></html>");

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -66,8 +67,23 @@ bool inspectPreview(WebBrowser &web, const std::function<void(QPrintPreviewWidge
     return seen;
 }
 
-// Cells of the laid-out tables whose lines do not give back their text with a blank at each line's
-// end: a word cut in two.
+// Whether lines give back a text whole, each line's end standing for one blank or falling inside
+// a word.
+bool givesBack(const QStringList &lines, const QString &text)
+{
+    qsizetype pos = 0;
+    for (const QString &line : lines) {
+        if (pos > 0 && text.mid(pos, 1) == QLatin1String(" "))
+            ++pos;
+        if (QStringView(text).mid(pos, line.size()) != line)
+            return false;
+        pos += line.size();
+    }
+    return pos == text.size();
+}
+
+// The texts of the laid-out tables' cells whose lines break inside a word; a cell whose lines do
+// not give its text back at all is listed as "lost: " and its lines.
 QStringList wordsBroken(const PrintLayout &layout)
 {
     QStringList broken;
@@ -77,10 +93,53 @@ QStringList wordsBroken(const PrintLayout &layout)
                 const QStringList lines = PrintLayout::TestSeam::cellLines(layout, t, r, c);
                 if (lines.isEmpty())
                     break;
-                if (lines.join(QLatin1Char(' ')) != PrintLayout::TestSeam::cellText(layout, t, r, c))
-                    broken << lines.join(QLatin1Char('|'));
+                const QString text = PrintLayout::TestSeam::cellText(layout, t, r, c);
+                if (lines.join(QLatin1Char(' ')) != text)
+                    broken << (givesBack(lines, text) ? text : "lost: " + lines.join(QLatin1Char('|')));
             }
     return broken;
+}
+
+// The printable area of an A4 sheet with the preview's margins, less the band of the sheet's
+// number, in the document's pixels.
+QSizeF a4Sheet(QPageLayout::Orientation orientation)
+{
+    const QRectF paper =
+        QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
+            .paintRect(QPageLayout::Inch);
+    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    return QSizeF(paper.width() * dpi, (paper.height() - 0.25) * dpi);
+}
+
+// Every placement of a table's row, sheet by sheet: (sheet, index on it).
+QList<QPair<int, int>> placementsOf(const PrintLayout &layout, int table, int row)
+{
+    QList<QPair<int, int>> out;
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const QList<PrintLayout::Placement> placed = PrintLayout::TestSeam::placements(layout, p);
+        for (int i = 0; i < placed.size(); ++i)
+            if (placed[i].table == table && placed[i].row == row)
+                out << qMakePair(p, i);
+    }
+    return out;
+}
+
+// The lines of a cell as the sheets show them, in order.
+QStringList printedLines(const PrintLayout &layout, int table, int row, int column)
+{
+    QStringList lines;
+    for (const auto &[page, index] : placementsOf(layout, table, row))
+        lines << PrintLayout::TestSeam::shownLines(layout, page, index, column);
+    return lines;
+}
+
+// A text of `length` letters without a blank.
+QString letters(int length)
+{
+    QString s;
+    for (int i = 0; i < length; ++i)
+        s += QChar(u'a' + i % 26);
+    return s;
 }
 
 // The customer list's printed columns, and a row as a shop fills it.
@@ -138,22 +197,46 @@ private slots:
         GridForm w({{"IDFIELD", "Cognome", "Tessera", "Note", "Importo"},
                     {"17", "Rossi & Figli", "A-001", "<b>urgente</b> \"sì\"", "1.234,50 €"},
                     {"18", "", "A-002", "", ""}});
-        // The zero-width column and the listed one are left out; the texts are escaped, what
-        // printString is given is written as it is.
+        // The zero-width column and the listed one are left out; the texts (cells, subtitle) are
+        // escaped, what printString is given is written as it is.
         w.grid.setColWidth(0, 0);
         excludeColumns({2});
         printGrid(w, "Negozio - Anagrafica <Clienti>");
         printString(QStringLiteral("<b>Totale: 1.234,50 €</b>"), &w.web);
         endPrintPreview(&w.web);
         goPrintPreview(&w.web);
-        QCOMPARE(w.web.html(),
-                 kPageHead7 + kHeadingFont + "Negozio - Anagrafica <Clienti></p>" + kGridTable
-                     + "<tr><th>Cognome</th><th>Note</th><th>Importo</th></tr>"
-                       "<tr><td>Rossi & Figli</td><td>&lt;b&gt;urgente&lt;/b&gt; \"sì\"</td><td>1.234,50 €</td></tr>"
-                       "<tr><td></td><td></td><td></td></tr></table><b>Totale: 1.234,50 €</b>"
-                     + kTail);
+        QCOMPARE(
+            w.web.html(),
+            kPageHead7 + kHeadingFont + "Negozio - Anagrafica &lt;Clienti&gt;</p>" + kGridTable
+                + "<tr><th>Cognome</th><th>Note</th><th>Importo</th></tr>"
+                  "<tr><td>Rossi &amp; Figli</td><td>&lt;b&gt;urgente&lt;/b&gt; \"sì\"</td><td>1.234,50 €</td></tr>"
+                  "<tr><td></td><td></td><td></td></tr></table><b>Totale: 1.234,50 €</b>"
+                + kTail);
         QCOMPARE(w.web.previewCount(), 1);
         QVERIFY(!w.web.documentOpen());
+
+        // What is stored is what prints: references typed as text, a lone ampersand, text that
+        // looks like markup, in the heading, the cells and a subtitle.
+        TestProgram prog;
+        prog.exec("update settings set value = '&lt;Bottega&gt; & C.' where mnemocode = 'INTESTAZ'");
+        const QStringList stored{"&amp;", "&lt;", "&#39;", "&", "a & b <c>", "&amp;amp;"};
+        GridForm typed({stored, stored});
+        excludeColumns({});
+        initPrintPreview(&typed.web);
+        printWebTitle(&typed.web);
+        printWebSubtitle(&typed.web, "&#39;Soci&#39; & <Amici>");
+        printWebGrid(&typed.grid, &typed.web);
+        endPrintPreview(&typed.web);
+        QVERIFY(typed.web.html().contains(kHeadingFont + "&amp;lt;Bottega&amp;gt; &amp; C.</p>" + kHeadingFont
+                                          + "&amp;#39;Soci&amp;#39; &amp; &lt;Amici&gt;</p>"));
+        const PrintLayout layout(typed.web.html());
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < stored.size(); ++c)
+                QCOMPARE(PrintLayout::TestSeam::cellText(layout, 0, r, c), stored[c]);
+        QTextDocument shown;
+        shown.setHtml(PrintLayout::displayHtml(typed.web.html()));
+        QVERIFY2(shown.toPlainText().startsWith("&lt;Bottega&gt; & C.\n&#39;Soci&#39; & <Amici>\n"),
+                 qPrintable(shown.toPlainText().left(80)));
         NO_BOXES();
     }
 
@@ -229,9 +312,9 @@ private slots:
         const QString expected =
             kPageHead7 + "<table>" + empty // web
             + empty                        // lblNome
-            + "<tr><th>Nome &lt;socio&gt;</th><th>Nome (bis)</th><td>Mario &lt;Rossi&gt; & C.</td></tr>" + empty
+            + "<tr><th>Nome &lt;socio&gt;</th><th>Nome (bis)</th><td>Mario &lt;Rossi&gt; &amp; C.</td></tr>" + empty
             + "<tr><th>Data</th><td></td></tr>" + empty + "<tr><th>Scadenza</th><td>07/03/2025</td></tr>" + empty
-            + "<tr><th>Tipo</th><td><b>Socio</b></td></tr>" + "<tr><th>Attivo</th><td>Sì</td></tr>"
+            + "<tr><th>Tipo</th><td>&lt;b&gt;Socio&lt;/b&gt;</td></tr>" + "<tr><th>Attivo</th><td>Sì</td></tr>"
             + "<tr><th>Pagato</th><td>No</td></tr>" + empty // lblNote; txtNote hidden
             + "<tr><td>solo valore</td></tr>" + empty       // cmdOK
             + empty                                         // lblNome (bis)
@@ -257,11 +340,14 @@ private slots:
     void widePageOnPaper()
     {
         // The customer list's nineteen columns: wider than a portrait sheet, so landscape, and
-        // with long addresses still wider than that, so scaled down to it; no word is cut, the
-        // page as written stays.
+        // with a few longer words (a hyphenated town, a web site) still wider than that, so
+        // scaled down to it; no word is cut, the page as written stays.
         GridForm wide = customerGrid(3);
-        wide.grid.setTextMatrix(2, 12, QStringLiteral("maria.grazia.rossi.mancini@bottegadelborgo-castelnuovo.it"));
-        wide.grid.setTextMatrix(3, 13, QStringLiteral("www.bottegadelborgo-castelnuovodiporto-alimentari.it"));
+        auto longerWords = [](GridForm &list) {
+            list.grid.setTextMatrix(1, 5, QStringLiteral("Castelnuovo-di-Porto"));
+            list.grid.setTextMatrix(1, 13, QStringLiteral("www.bottegadelborgo.it"));
+        };
+        longerWords(wide);
         printGrid(wide, "Bottega del Borgo - Anagrafica Clienti");
         endPrintPreview(&wide.web);
         const QString written = wide.web.html();
@@ -278,6 +364,20 @@ private slots:
         QCOMPARE(wordsBroken(layout), QStringList());
         QCOMPARE(PrintLayout::TestSeam::cellText(layout, 0, 1, 0), QStringLiteral("Socio Ordinario"));
         QCOMPARE(wide.web.html(), written);
+        // Addresses longer than any column may ask for break inside their cells, whole, and
+        // leave the scale as it was.
+        GridForm addresses = customerGrid(3);
+        longerWords(addresses);
+        addresses.grid.setTextMatrix(2, 12,
+                                     QStringLiteral("maria.grazia.rossi.mancini@bottegadelborgo-castelnuovo.it"));
+        addresses.grid.setTextMatrix(3, 13, QStringLiteral("www.bottegadelborgo-castelnuovodiporto-alimentari.it"));
+        printGrid(addresses, "Bottega del Borgo - Anagrafica Clienti");
+        endPrintPreview(&addresses.web);
+        PrintLayout broken(addresses.web.html());
+        broken.layOut(sheet, sheet / 2);
+        QCOMPARE(broken.scale(), layout.scale());
+        QCOMPARE(wordsBroken(broken), (QStringList{"maria.grazia.rossi.mancini@bottegadelborgo-castelnuovo.it",
+                                                   "www.bottegadelborgo-castelnuovodiporto-alimentari.it"}));
 
         // The customer types' one column stays on a portrait sheet, as it is.
         GridForm narrow({{"Tipologia"}, {"Socio Ordinario"}, {"Sostenitore"}});
@@ -299,6 +399,88 @@ private slots:
         QCOMPARE(PrintLayout::TestSeam::tableCount(marked), 0);
         QCOMPARE(marked.pageCount(), 1);
         QCOMPARE(PrintLayout::TestSeam::placements(marked, 0).size(), 1);
+        NO_BOXES();
+    }
+
+    void longWordsBreakInsideTheirCells()
+    {
+        // A list of 150 customers as a shop has them prints at full size on landscape sheets.
+        const QSizeF sheet = a4Sheet(QPageLayout::Landscape);
+        auto shopList = [](GridForm &list) {
+            for (int r = 1; r <= 150; ++r) {
+                list.grid.setTextMatrix(r, 12, QStringLiteral("m.rossi@example.it"));
+                for (int c : {8, 9, 13})
+                    list.grid.setTextMatrix(r, c, QString());
+            }
+        };
+        auto laidOut = [&](GridForm &list, const QString &heading = QString()) {
+            printGrid(list, heading.isEmpty() ? QStringLiteral("Bottega del Borgo - Anagrafica Clienti") : heading);
+            endPrintPreview(&list.web);
+            auto layout = std::make_unique<PrintLayout>(list.web.html());
+            layout->layOut(sheet.width(), sheet.height());
+            return layout;
+        };
+        GridForm plain = customerGrid(150);
+        shopList(plain);
+        const auto ordinary = laidOut(plain);
+        QCOMPARE(ordinary->scale(), 1.0);
+
+        // One customer's note of 2,000 letters without a blank keeps that size: it breaks inside
+        // its cell, and its lines give it back whole.
+        const QString note = letters(2000);
+        GridForm noted = customerGrid(150);
+        shopList(noted);
+        noted.grid.setTextMatrix(75, 14, note);
+        const auto withNote = laidOut(noted);
+        QCOMPARE(WebBrowser::TestSeam::orientationFor(noted.web.html()), QPageLayout::Landscape);
+        QCOMPARE(withNote->scale(), 1.0);
+        QCOMPARE(printedLines(*withNote, 0, 75, 14).join(QString()), note);
+        QCOMPARE(wordsBroken(*withNote), QStringList{note});
+        // On a customer's card it stays on a portrait sheet.
+        const QString card = kPageHead7 + "<table><tr><th>Cognome</th><td>Rossi</td></tr><tr><th>Note</th><td>" + note
+                             + "</td></tr></table>" + kTail;
+        QCOMPARE(WebBrowser::TestSeam::orientationFor(card), QPageLayout::Portrait);
+        PrintLayout onCard(card);
+        onCard.layOut(a4Sheet(QPageLayout::Portrait).width(), a4Sheet(QPageLayout::Portrait).height());
+        QCOMPARE(onCard.scale(), 1.0);
+        QCOMPARE(printedLines(onCard, 0, 1, 1).join(QString()), note);
+
+        // A note holding a web address of 134 characters.
+        const QString address = QStringLiteral("https://www.bottegadelborgo-castelnuovodiporto.it/") + letters(83);
+        GridForm linked = customerGrid(150);
+        shopList(linked);
+        linked.grid.setTextMatrix(20, 14, QStringLiteral("Ordine in attesa, vedi ") + address);
+        const auto withAddress = laidOut(linked);
+        QCOMPARE(withAddress->scale(), 1.0);
+        QCOMPARE(wordsBroken(*withAddress), QStringList{QStringLiteral("Ordine in attesa, vedi ") + address});
+
+        // A heading of 5,000 letters wraps over its lines, wherever it must.
+        GridForm headed = customerGrid(150);
+        shopList(headed);
+        const auto withHeading = laidOut(headed, letters(5000));
+        QCOMPARE(withHeading->scale(), 1.0);
+        QCOMPARE(withHeading->width(), sheet.width());
+        const QList<PrintLayout::Placement> first = PrintLayout::TestSeam::placements(*withHeading, 0);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first[0].table, -1);
+        QVERIFY(first[0].rect.bottom() <= withHeading->sheetHeight() + 0.01);
+        QVERIFY(placementsOf(*withHeading, 0, 0).first().first > 1);
+        QCOMPARE(placementsOf(*withHeading, 0, 150).size(), 1);
+
+        // A word is broken between the characters it shows: never inside a surrogate pair nor
+        // before an accent written as a mark of its own.
+        const QString marked = QStringLiteral("e\u0301\U0001F600").repeated(400);
+        GridForm narrow({{"Nota"}, {marked}});
+        printGrid(narrow);
+        endPrintPreview(&narrow.web);
+        PrintLayout shown(narrow.web.html());
+        shown.layOut(200, 10000);
+        const QStringList lines = PrintLayout::TestSeam::cellLines(shown, 0, 1, 0);
+        QVERIFY2(lines.size() > 5, qPrintable(QString::number(lines.size())));
+        QCOMPARE(lines.join(QString()), marked);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QLatin1Char('e')) || line.startsWith(QChar::highSurrogate(0x1F600)),
+                     qPrintable(line.left(3)));
         NO_BOXES();
     }
 
@@ -378,8 +560,9 @@ private slots:
         QCOMPARE(PrintLayout::TestSeam::placements(layout, 1)[0].row, 0);
         QCOMPARE(PrintLayout::TestSeam::placements(layout, 1)[1].row, 1);
 
-        // A row taller than a sheet stands alone under the heading; the rows after it go on
-        // whole. A card of labels and values has no heading to repeat.
+        // A row taller than a sheet goes on over as many sheets as it needs, each part at the
+        // top of its sheet under the heading again, every line of it printed once; the rows
+        // after it go on whole. Nothing runs past a sheet's foot.
         GridForm notes({{"Cliente", "Note"},
                         {"Rossi", QStringLiteral("nota ").repeated(400)},
                         {"Verdi", "breve"},
@@ -388,11 +571,49 @@ private slots:
         endPrintPreview(&notes.web);
         PrintLayout tallRow(notes.web.html());
         tallRow.layOut(300, 200);
-        QCOMPARE(tallRow.pageCount(), 2);
-        QCOMPARE(PrintLayout::TestSeam::placements(tallRow, 0).size(), 2);
-        QVERIFY(PrintLayout::TestSeam::placements(tallRow, 0)[1].rect.bottom() > tallRow.sheetHeight());
-        QCOMPARE(PrintLayout::TestSeam::placements(tallRow, 1)[0].row, 0);
-        QCOMPARE(PrintLayout::TestSeam::placements(tallRow, 1).size(), 3);
+        auto withinSheets = [](const PrintLayout &l) {
+            for (int p = 0; p < l.pageCount(); ++p)
+                for (const PrintLayout::Placement &x : PrintLayout::TestSeam::placements(l, p))
+                    if (x.rect.bottom() > l.sheetHeight() + 0.01)
+                        return false;
+            return true;
+        };
+        QVERIFY(withinSheets(tallRow));
+        const QList<QPair<int, int>> parts = placementsOf(tallRow, 0, 1);
+        QVERIFY2(parts.size() > 2, qPrintable(QString::number(parts.size())));
+        for (int k = 0; k < parts.size(); ++k) {
+            const QList<PrintLayout::Placement> placed = PrintLayout::TestSeam::placements(tallRow, parts[k].first);
+            QCOMPARE(placed[parts[k].second].part, k);
+            QCOMPARE(parts[k].first, parts[0].first + k);
+            QCOMPARE(parts[k].second, 1);
+            QCOMPARE(placed[0].row, 0);
+        }
+        QCOMPARE(printedLines(tallRow, 0, 1, 1), PrintLayout::TestSeam::cellLines(tallRow, 0, 1, 1));
+        QCOMPARE(printedLines(tallRow, 0, 1, 0), QStringList{"Rossi"});
+        QCOMPARE(tallRow.pageCount(), parts.last().first + 1);
+        const QList<PrintLayout::Placement> after = PrintLayout::TestSeam::placements(tallRow, parts.last().first);
+        QCOMPARE(after.size(), 4);
+        QCOMPARE(after[2].row, 2);
+        QCOMPARE(after[3].row, 3);
+        QCOMPARE(after[3].part, 0);
+        // It starts where the row before it ends, not on a sheet of its own.
+        GridForm second({{"Cliente", "Note"}, {"Verdi", "breve"}, {"Rossi", QStringLiteral("nota ").repeated(400)}});
+        printGrid(second);
+        endPrintPreview(&second.web);
+        PrintLayout startsHere(second.web.html());
+        startsHere.layOut(300, 200);
+        QCOMPARE(placementsOf(startsHere, 0, 2).first(), qMakePair(0, 2));
+        QCOMPARE(printedLines(startsHere, 0, 2, 1), PrintLayout::TestSeam::cellLines(startsHere, 0, 2, 1));
+        // So does a card's long word, without a heading to repeat.
+        const QString word = letters(3000);
+        PrintLayout longCard(kPageHead7 + "<table><tr><th>Cognome</th><td>Rossi</td></tr><tr><th>Note</th><td>" + word
+                             + "</td></tr></table>" + kTail);
+        longCard.layOut(300, 200);
+        QVERIFY(withinSheets(longCard));
+        QVERIFY(placementsOf(longCard, 0, 1).size() > 2);
+        QCOMPARE(printedLines(longCard, 0, 1, 1).join(QString()), word);
+        QCOMPARE(printedLines(longCard, 0, 1, 0), QStringList{"Note"});
+        // A card of labels and values has no heading to repeat.
         PrintLayout card(kPageHead7 + "<table>" + QStringLiteral("<tr><th>Voce</th><td>valore</td></tr>").repeated(60)
                          + "</table>" + kTail);
         card.layOut(300, 200);
