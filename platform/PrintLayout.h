@@ -3,9 +3,10 @@
 // text only, the shape every list and dialog prints) are measured and placed row by row: a row
 // straddles two sheets only when it is taller than a sheet, and a table that goes on to another
 // sheet repeats its heading rows there. Text wraps between words; a word too long for its column
-// breaks inside it, so no field's length shrinks the page. Everything else (heading lines, the total line, any other markup) is laid out by the
-// rich-text engine as one document in which each plain table keeps its place and its styles; the
-// cells take their fonts, colours, borders and paddings from the same reading of the page.
+// breaks inside it, so no field's length shrinks the page. Everything else (heading lines, the
+// total line, any other markup) is laid out by the rich-text engine as one document in which each
+// plain table keeps its place and its styles; the cells take their fonts, colours, borders and
+// paddings from the same reading of the page.
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>

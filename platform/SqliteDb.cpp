@@ -140,10 +140,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    // The message first: resetting the statement may change what the connection reports.
-    const PlatformError e = sqliteError(m_db, rc);
-    sqlite3_reset(m_stmt);
-    throw e;
+    throw sqliteError(m_db, rc);
 }
 
 void Statement::run()

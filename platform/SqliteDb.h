@@ -30,8 +30,8 @@ public:
     sqlite3_stmt *handle() const { return m_stmt; }
     // 1-based, as SQLite counts parameters.
     void bind(int index, const QString &text);
-    // One step: true while a row is there, false once done. Raises the database's error, and
-    // then leaves the statement reset: a failed read holds no lock on the file.
+    // One step: true while a row is there, false once done. Raises the database's error (SQLite
+    // has ended the statement's read by then).
     bool step();
     // Every step to the end.
     void run();

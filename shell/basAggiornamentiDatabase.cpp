@@ -88,10 +88,11 @@ QString blockText(SqliteDbComponent::WriteBlock block)
 }
 
 // The same with the database's own words.
-QString whyNotWritable(const PlatformError &e)
+QString whyNotWritable(const PlatformError &e, SqliteDbComponent::WriteBlock block)
 {
-    return blockText(gSqliteDb->whyRefused(e)) + QStringLiteral(" (") + e.description() + QLatin1Char(')');
+    return blockText(block) + QStringLiteral(" (") + e.description() + QLatin1Char(')');
 }
+QString whyNotWritable(const PlatformError &e) { return whyNotWritable(e, gSqliteDb->whyRefused(e)); }
 
 QString reportFileNotApplied(const QString &reason)
 {
@@ -440,15 +441,17 @@ bool databaseTakesWrites()
             writable = true;
         } catch (const PlatformError &e) {
             // A lock or a full disk may pass while the program runs: the text says so.
+            using Block = SqliteDbComponent::WriteBlock;
+            const Block block = gSqliteDb->whyRefused(e);
             const QString goesOn =
-                SqliteDbComponent::isLock(e)
+                block == Block::Locked
                     ? QStringLiteral("i dati si possono consultare, e le modifiche saranno possibili quando l'altro "
                                      "programma avrà liberato il database")
-                : gSqliteDb->whyRefused(e) == SqliteDbComponent::WriteBlock::DiskFull
+                : block == Block::DiskFull
                     ? QStringLiteral("i dati si possono consultare, ma le modifiche saranno rifiutate finché il disco "
                                      "resterà pieno")
                     : QStringLiteral("i dati si possono consultare, ma ogni modifica sarà rifiutata");
-            MyMsgBox(QStringLiteral("Il database non può essere modificato: ") + whyNotWritable(e)
+            MyMsgBox(QStringLiteral("Il database non può essere modificato: ") + whyNotWritable(e, block)
                          + QStringLiteral(".\nIl programma continua: ") + goesOn + QLatin1Char('.'),
                      48, QStringLiteral("Norvik"));
         }

@@ -227,6 +227,19 @@ int runOtherAtLock(unsigned, void *, void *, void *sql)
     return 0;
 }
 
+// OK clicked while the other program runs `sql` right before the dialog takes the write lock;
+// whether it ran then.
+bool clickOkWithOtherAtLock(EditDialog *d, const TestProgram &prog, const QString &sql)
+{
+    gAtLock.dbPath = prog.dbPath();
+    gAtLock.sql = sql;
+    gAtLock.ran = false;
+    sqlite3_trace_v2(gSqliteDb->handle(), SQLITE_TRACE_STMT, runOtherAtLock, nullptr);
+    clickOk(d);
+    sqlite3_trace_v2(gSqliteDb->handle(), 0, nullptr, nullptr);
+    return gAtLock.ran;
+}
+
 // Answers the next box after the other program, on its own connection, has tried to write
 // while the box is up; whether it could is kept in `wrote`.
 void answerAfterOtherWrite(const TestProgram &prog, const QString &sql, bool &wrote, int answer = MsgCode::AnsOk)
@@ -391,13 +404,9 @@ private slots:
         const QString edited = "select " + column + " from " + k.table + " where rowid = " + id;
         const QString editedBefore = prog.scalar(edited);
 
-        gAtLock.dbPath = prog.dbPath();
-        gAtLock.sql = "insert into " + k.table + " (" + column + ") values (" + sqlText(value) + ")";
-        gAtLock.ran = false;
-        sqlite3_trace_v2(gSqliteDb->handle(), SQLITE_TRACE_STMT, runOtherAtLock, nullptr);
-        clickOk(d);
-        sqlite3_trace_v2(gSqliteDb->handle(), 0, nullptr, nullptr);
-        QVERIFY(gAtLock.ran); // the check before the lock found the value new
+        // The check before the lock finds the value new.
+        QVERIFY(clickOkWithOtherAtLock(d, prog,
+                                       "insert into " + k.table + " (" + column + ") values (" + sqlText(value) + ")"));
         QCOMPARE(prompts(), QStringList{message});
         QVERIFY(d->isLoaded());
         QCOMPARE(shown(d), typed);
@@ -439,13 +448,8 @@ private slots:
         k.fill(d);
         typeInto(d->txtNumeroTessera, "  ");
 
-        gAtLock.dbPath = prog.dbPath();
-        gAtLock.sql = "insert into Anagrafica (TIPOLOGIAID, Cognome, NumeroTessera) values (1, 'Gialli', '')";
-        gAtLock.ran = false;
-        sqlite3_trace_v2(gSqliteDb->handle(), SQLITE_TRACE_STMT, runOtherAtLock, nullptr);
-        clickOk(d);
-        sqlite3_trace_v2(gSqliteDb->handle(), 0, nullptr, nullptr);
-        QVERIFY(gAtLock.ran);
+        QVERIFY(clickOkWithOtherAtLock(
+            d, prog, "insert into Anagrafica (TIPOLOGIAID, Cognome, NumeroTessera) values (1, 'Gialli', '')"));
         NO_BOXES();
         QVERIFY(!d->isLoaded());
         QCOMPARE(k.rows(prog), rows + (isNew ? 2 : 1));
